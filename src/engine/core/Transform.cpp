@@ -1,0 +1,282 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/RuntimeState.h"
+
+namespace engine {
+
+void Transform::Reflect(TypeBuilder<Transform>&) {
+  // The pose is copied by Instantiate and written by scene files directly.
+}
+
+void Transform::MarkDirty() {
+  // Descendants are marked even when this transform was dirty already: their versions must
+  // move on every change so that the physics module sees it.
+  ++version_;
+  dirty_ = true;
+  for (const auto& child : gameObject()->children()) child->transform()->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+  if (!dirty_) return;
+  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  if (Transform* p = parent()) {
+    localToWorld_ = p->localToWorldMatrix() * local;
+    worldRotation_ = p->rotation() * localRotation_;
+  } else {
+    localToWorld_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
+Vector3 Transform::position() const {
+  UpdateWorld();
+  return localToWorld_.GetPosition();
+}
+
+void Transform::set_position(const Vector3& position) {
+  Transform* p = parent();
+  set_localPosition(p ? p->InverseTransformPoint(position) : position);
+}
+
+void Transform::set_localPosition(const Vector3& position) {
+  localPosition_ = position;
+  MarkDirty();
+}
+
+Quaternion Transform::rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+
+void Transform::set_rotation(const Quaternion& rotation) {
+  Transform* p = parent();
+  set_localRotation(p ? Quaternion::Inverse(p->rotation()) * rotation : rotation);
+}
+
+void Transform::set_localRotation(const Quaternion& rotation) {
+  localRotation_ = rotation.normalized();
+  MarkDirty();
+}
+
+Vector3 Transform::eulerAngles() const { return rotation().eulerAngles(); }
+void Transform::set_eulerAngles(const Vector3& angles) { set_rotation(Quaternion::Euler(angles)); }
+Vector3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
+void Transform::set_localEulerAngles(const Vector3& angles) {
+  set_localRotation(Quaternion::Euler(angles));
+}
+
+void Transform::set_localScale(const Vector3& scale) {
+  localScale_ = scale;
+  MarkDirty();
+}
+
+Vector3 Transform::lossyScale() const {
+  Vector3 s = localScale_;
+  for (Transform* p = parent(); p; p = p->parent()) s = Vector3::Scale(s, p->localScale_);
+  return s;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+  Transform* p = parent();
+  if (p) {
+    SetLocalPositionAndRotation(p->InverseTransformPoint(position),
+                                Quaternion::Inverse(p->rotation()) * rotation);
+  } else {
+    SetLocalPositionAndRotation(position, rotation);
+  }
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+  localPosition_ = position;
+  localRotation_ = rotation.normalized();
+  MarkDirty();
+}
+
+Vector3 Transform::up() const { return rotation() * Vector3::up; }
+Vector3 Transform::right() const { return rotation() * Vector3::right; }
+Vector3 Transform::forward() const { return rotation() * Vector3::forward; }
+
+void Transform::set_up(const Vector3& direction) {
+  set_rotation(Quaternion::FromToRotation(Vector3::up, direction));
+}
+
+void Transform::set_right(const Vector3& direction) {
+  set_rotation(Quaternion::FromToRotation(Vector3::right, direction));
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+  UpdateWorld();
+  return localToWorld_;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+Vector3 Transform::TransformPoint(const Vector3& point) const {
+  return localToWorldMatrix().MultiplyPoint3x4(point);
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
+  return worldToLocalMatrix().MultiplyPoint3x4(point);
+}
+
+Vector3 Transform::TransformDirection(const Vector3& direction) const {
+  return rotation() * direction;
+}
+
+Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
+  return Quaternion::Inverse(rotation()) * direction;
+}
+
+Vector3 Transform::TransformVector(const Vector3& vector) const {
+  return localToWorldMatrix().MultiplyVector(vector);
+}
+
+Vector3 Transform::InverseTransformVector(const Vector3& vector) const {
+  return worldToLocalMatrix().MultiplyVector(vector);
+}
+
+void Transform::Translate(const Vector3& translation) {
+  set_position(position() + TransformDirection(translation));
+}
+
+void Transform::TranslateWorld(const Vector3& translation) {
+  set_position(position() + translation);
+}
+
+void Transform::Rotate(const Vector3& eulerAngles) {
+  set_localRotation(localRotation_ * Quaternion::Euler(eulerAngles));
+}
+
+Transform* Transform::parent() const {
+  GameObject* p = gameObject()->parent();
+  return p ? p->transform() : nullptr;
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (Transform* p = t->parent()) t = p;
+  return const_cast<Transform*>(t);
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  GameObject* go = gameObject();
+  GameObject* target = newParent ? newParent->gameObject() : nullptr;
+  if (target == go->parent()) return;
+  if (newParent && newParent->IsChildOf(this)) {
+    Log::Error(fmt::format("Cannot make '{}' a child of its own descendant '{}'", go->name(),
+                           target->name()),
+               go);
+    return;
+  }
+  if (target && go->isPrototype() != target->isPrototype()) {
+    Log::Error(fmt::format("Cannot move '{}' between a template and a scene", go->name()), go);
+    return;
+  }
+
+  const Vector3 worldPosition = position();
+  const Quaternion worldRotation = rotation();
+  const Vector3 worldScale = lossyScale();
+
+  // Take the object out of its current place.
+  auto& from = go->parent_ ? go->parent_->children_ : go->scene_->roots;
+  auto it = std::find_if(from.begin(), from.end(), [go](const auto& p) { return p.get() == go; });
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  from.erase(it);
+
+  if (target) {
+    go->parent_ = target;
+    if (target->scene_ != go->scene_) Lifecycle::MoveTreeToScene(*go, target->scene_);
+    target->children_.push_back(std::move(owned));
+  } else {
+    go->parent_ = nullptr;
+    go->scene_->roots.push_back(std::move(owned));
+  }
+
+  if (worldPositionStays) {
+    Transform* p = parent();
+    localPosition_ = p ? p->InverseTransformPoint(worldPosition) : worldPosition;
+    localRotation_ = p ? (Quaternion::Inverse(p->rotation()) * worldRotation).normalized()
+                       : worldRotation;
+    if (p) {
+      const Vector3 ps = p->lossyScale();
+      auto divide = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+      localScale_ = {divide(worldScale.x, ps.x), divide(worldScale.y, ps.y),
+                     divide(worldScale.z, ps.z)};
+    } else {
+      localScale_ = worldScale;
+    }
+  }
+  MarkDirty();
+  Lifecycle::RefreshActive(*go, target ? target->activeInTree_ : true);
+}
+
+int Transform::childCount() const { return static_cast<int>(gameObject()->children().size()); }
+
+Transform* Transform::GetChild(int index) const {
+  const auto& children = gameObject()->children();
+  if (index < 0 || index >= static_cast<int>(children.size())) {
+    Log::Error(fmt::format("Transform child out of bounds: {} of {} on '{}'", index,
+                           children.size(), name()),
+               this);
+    return nullptr;
+  }
+  return children[static_cast<std::size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view name) const {
+  const Transform* t = this;
+  while (!name.empty()) {
+    const auto slash = name.find('/');
+    const std::string_view part = name.substr(0, slash);
+    const Transform* next = nullptr;
+    for (const auto& child : t->gameObject()->children())
+      if (child->name() == part) {
+        next = child->transform();
+        break;
+      }
+    if (!next) return nullptr;
+    t = next;
+    name = slash == std::string_view::npos ? std::string_view() : name.substr(slash + 1);
+  }
+  return t == this ? nullptr : const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent())
+    if (t == other) return true;
+  return false;
+}
+
+int Transform::GetSiblingIndex() const {
+  const GameObject* go = gameObject();
+  const auto& list = go->parent_ ? go->parent_->children_ : go->scene_->roots;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == go) return static_cast<int>(i);
+  return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  GameObject* go = gameObject();
+  auto& list = go->parent_ ? go->parent_->children_ : go->scene_->roots;
+  const int from = GetSiblingIndex();
+  const int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+  if (from == to) return;
+  std::unique_ptr<GameObject> owned = std::move(list[static_cast<std::size_t>(from)]);
+  list.erase(list.begin() + from);
+  list.insert(list.begin() + to, std::move(owned));
+}
+
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+void Transform::DetachChildren() {
+  while (childCount() > 0) GetChild(0)->SetParent(nullptr, true);
+}
+
+}  // namespace engine

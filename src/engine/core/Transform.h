@@ -1,0 +1,104 @@
+#pragma once
+// Position, rotation and scale of a game object, local to its parent, and the hierarchy.
+// Every object has exactly one Transform, its first component; it cannot be removed.
+//
+// World values are computed on demand and cached; changing a transform marks it and its
+// descendants for recomputation and raises their poseVersion, which is how the physics module
+// notices that game code moved an object.
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+
+namespace engine {
+
+class Transform final : public Component {
+  BM_COMPONENT(Transform, Component)
+
+ public:
+  Vector3 position() const;
+  void set_position(const Vector3& position);
+  const Vector3& localPosition() const { return localPosition_; }
+  void set_localPosition(const Vector3& position);
+
+  Quaternion rotation() const;
+  void set_rotation(const Quaternion& rotation);
+  const Quaternion& localRotation() const { return localRotation_; }
+  void set_localRotation(const Quaternion& rotation);
+
+  // Euler angles in degrees, each in [0, 360); z is the angle of a 2D rotation.
+  Vector3 eulerAngles() const;
+  void set_eulerAngles(const Vector3& angles);
+  Vector3 localEulerAngles() const;
+  void set_localEulerAngles(const Vector3& angles);
+
+  const Vector3& localScale() const { return localScale_; }
+  void set_localScale(const Vector3& scale);
+  // The world scale, exact only when no parent is rotated against a non-uniform scale.
+  Vector3 lossyScale() const;
+
+  void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+  void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+  // The object's axes in world space. Setting one turns the object so that the axis points
+  // along the given direction.
+  Vector3 up() const;
+  void set_up(const Vector3& direction);
+  Vector3 right() const;
+  void set_right(const Vector3& direction);
+  Vector3 forward() const;
+
+  const Matrix4x4& localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const;
+
+  Vector3 TransformPoint(const Vector3& point) const;
+  Vector3 InverseTransformPoint(const Vector3& point) const;
+  Vector3 TransformDirection(const Vector3& direction) const;  // rotation only
+  Vector3 InverseTransformDirection(const Vector3& direction) const;
+  Vector3 TransformVector(const Vector3& vector) const;  // rotation and scale
+  Vector3 InverseTransformVector(const Vector3& vector) const;
+
+  void Translate(const Vector3& translation);  // in local axes, as the reference engine does
+  void TranslateWorld(const Vector3& translation);
+  void Rotate(const Vector3& eulerAngles);  // about the local axes
+
+  // Hierarchy. Null for a root object.
+  Transform* parent() const;
+  Transform* root() const;
+  // Moves this object under `parent` (null: to the root of its scene). With
+  // worldPositionStays the world position, rotation and scale are kept; otherwise the local
+  // values are kept. Moving an object under its own descendant is refused with an error line.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const;
+  Transform* GetChild(int index) const;
+  // The direct child with the name, or a path "a/b" below this object.
+  Transform* Find(std::string_view name) const;
+  bool IsChildOf(const Transform* parent) const;  // true for itself too
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling();
+  void SetAsLastSibling();
+  void DetachChildren();
+
+  // Raised whenever the world pose of this transform may have changed.
+  std::uint32_t poseVersion() const { return version_; }
+
+ private:
+  void MarkDirty();
+  void UpdateWorld() const;
+
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_ = Quaternion::identity;
+  Vector3 localScale_{1, 1, 1};
+
+  mutable Matrix4x4 localToWorld_ = Matrix4x4::identity;
+  mutable Quaternion worldRotation_ = Quaternion::identity;
+  mutable bool dirty_ = true;
+  std::uint32_t version_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#include "support/EngineTest.h"
+
+#include <cmath>
+
+namespace engine::test {
+
+void EngineTest::SetUp() {
+  Log::SetConsole(false);
+  RuntimeSettings settings;
+  auto clock = std::make_unique<ManualClock>();
+  clock_ = clock.get();
+  settings.clock = std::move(clock);
+  settings.seed = 12345;
+  Configure(settings);
+  runtime_ = std::make_unique<Runtime>(std::move(settings));
+}
+
+void EngineTest::TearDown() { runtime_.reset(); }
+
+void EngineTest::Step(int frames, double dt) {
+  for (int i = 0; i < frames; ++i) {
+    clock_->Advance(dt);
+    runtime_->Frame();
+  }
+}
+
+void EngineTest::StepSeconds(double seconds, double dt) {
+  Step(static_cast<int>(std::lround(seconds / dt)), dt);
+}
+
+}  // namespace engine::test
