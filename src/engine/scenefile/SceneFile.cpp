@@ -20,8 +20,6 @@
 namespace engine::scenefile {
 namespace {
 
-int LineOf(const YAML::Node& node) { return node.Mark().line + 1; }
-
 // Reads one file: objects first, so that every "#id" exists when fields are read.
 class Reader {
  public:
