@@ -154,7 +154,7 @@ void Content::ReadProjectFile(const fs::path& file, const std::string& shownName
   }
 }
 
-bool Content::ReadRecordFile(const fs::path& folder, const std::string& name,
+bool Content::ReadRecordFile(const fs::path& folder, const std::string& name, const char* kind,
                              const TypeDesc& type, void* value, std::string& error) {
   const fs::path file = folder / (name + ".yaml");
   const std::string shown = ShownName(file);
@@ -166,7 +166,7 @@ bool Content::ReadRecordFile(const fs::path& folder, const std::string& name,
   }
   std::error_code ec;
   if (!fs::exists(file, ec)) {
-    error = fmt::format("no {} named '{}' ({} does not exist)", type.name, name, shown);
+    error = fmt::format("no {} named '{}' ({} does not exist)", kind, name, shown);
     return false;
   }
   try {

@@ -27,7 +27,7 @@ class Content {
     Assets::RegisterLoader(typeid(T), T::kAssetKind,
                            [folder](const std::string& name, std::string& error) {
                              auto asset = std::make_shared<T>();
-                             if (!ReadRecordFile(folder, name, TypeOf<T>(), asset.get(), error))
+                             if (!ReadRecordFile(folder, name, T::kAssetKind, TypeOf<T>(), asset.get(), error))
                                return std::shared_ptr<void>();
                              return std::shared_ptr<void>(asset);
                            });
@@ -38,7 +38,8 @@ class Content {
 
  private:
   static bool ReadRecordFile(const std::filesystem::path& folder, const std::string& name,
-                             const TypeDesc& type, void* value, std::string& error);
+                             const char* kind, const TypeDesc& type, void* value,
+                             std::string& error);
 };
 
 }  // namespace engine::scenefile
