@@ -189,19 +189,20 @@ inline void Color::RGBToHSV(const Color& rgb, float& h, float& s, float& v) {
 
 namespace detail {
 
-inline int HexDigit(char c) {
+inline int HtmlHexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+// Case-insensitive for a; lowerCaseName must already be lower case.
+inline bool HtmlNameEquals(std::string_view a, std::string_view lowerCaseName) {
+  if (a.size() != lowerCaseName.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     char c = a[i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != b[i]) return false;
+    if (c != lowerCaseName[i]) return false;
   }
   return true;
 }
@@ -226,7 +227,7 @@ inline bool TryParseHtmlString(std::string_view html, Color& color) {
         {"magenta", 0xFF00FF},
     };
     for (const Named& named : kNames) {
-      if (detail::EqualsIgnoreCase(html, named.name)) {
+      if (detail::HtmlNameEquals(html, named.name)) {
         color = Color32(static_cast<std::uint8_t>(named.rgb >> 16),
                         static_cast<std::uint8_t>(named.rgb >> 8),
                         static_cast<std::uint8_t>(named.rgb), 255);
@@ -240,7 +241,7 @@ inline bool TryParseHtmlString(std::string_view html, Color& color) {
   if (hex.size() != 3 && hex.size() != 4 && hex.size() != 6 && hex.size() != 8) return false;
   int digits[8];
   for (std::size_t i = 0; i < hex.size(); ++i) {
-    digits[i] = detail::HexDigit(hex[i]);
+    digits[i] = detail::HtmlHexDigit(hex[i]);
     if (digits[i] < 0) return false;
   }
   std::uint8_t channels[4] = {0, 0, 0, 255};

@@ -28,7 +28,8 @@ struct Quaternion {
   static Quaternion Euler(float x, float y, float z);
   static Quaternion Euler(const Vector3& euler) { return Euler(euler.x, euler.y, euler.z); }
   // Angles for Euler() giving this rotation, each in [0, 360); x lies in [0, 90] or [270, 360).
-  // At x = +/-90 (gimbal lock) z is 0 and y carries the whole turn about the vertical.
+  // Within about 0.006 degrees of x = +/-90 (gimbal lock) z is 0 and y carries the whole turn
+  // about the vertical.
   Vector3 eulerAngles() const;
   // axis need not be unit length; one of length 1e-5 or less gives the identity.
   static Quaternion AngleAxis(float angle, const Vector3& axis);
@@ -46,9 +47,11 @@ struct Quaternion {
   static Quaternion Inverse(const Quaternion& rotation);
   // Degrees in [0, 180] between two rotations; accurate for tiny angles.
   static float Angle(const Quaternion& a, const Quaternion& b);
-  // Both interpolate along the shorter arc; t is clamped to [0, 1].
+  // Both take the shorter arc and clamp t to [0, 1]. Lerp is cheaper (normalized linear
+  // blend); Slerp turns at constant angular speed.
   static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
   static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+  // As Lerp and Slerp, but t outside [0, 1] extrapolates.
   static Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
   static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
   // Turns from towards to by at most maxDegreesDelta, without overshooting.

@@ -173,6 +173,8 @@ TEST(MathfTest, InterpolationClampsWhereItShould) {
   EXPECT_FLOAT_EQ(Mathf::Lerp(2.0f, 4.0f, 2.0f), 4.0f);
   EXPECT_FLOAT_EQ(Mathf::Lerp(2.0f, 4.0f, -1.0f), 2.0f);
   EXPECT_FLOAT_EQ(Mathf::LerpUnclamped(2.0f, 4.0f, 2.0f), 6.0f);
+  EXPECT_EQ(Mathf::Clamp(7, 0, 5), 5);
+  EXPECT_EQ(Mathf::Clamp01(-0.5f), 0.0f);
   EXPECT_FLOAT_EQ(Mathf::InverseLerp(10.0f, 0.0f, 2.5f), 0.75f);
   EXPECT_FLOAT_EQ(Mathf::InverseLerp(0.0f, 10.0f, 20.0f), 1.0f);
   EXPECT_EQ(Mathf::InverseLerp(5.0f, 5.0f, 5.0f), 0.0f) << "empty range must not divide by 0";
@@ -196,8 +198,6 @@ TEST(MathfTest, SignAndAbsTreatZeroAsPositive) {
   EXPECT_EQ(Mathf::Sign(-2.0f), -1.0f);
   EXPECT_FALSE(std::signbit(Mathf::Abs(-0.0f)));
   EXPECT_EQ(Mathf::Abs(-3), 3);
-  EXPECT_EQ(Mathf::Clamp(7, 0, 5), 5);
-  EXPECT_EQ(Mathf::Clamp(-0.5f, 0.0f, 1.0f), 0.0f);
 }
 
 TEST(MathfTest, ApproximatelyIsRelativeWithAnAbsoluteFloor) {
