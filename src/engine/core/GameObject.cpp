@@ -179,13 +179,13 @@ GameObject* GameObject::Find(std::string_view name, FindInactive inactive) {
   return found;
 }
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
+GameObject* GameObject::FindWithTag(std::string_view tag, FindInactive inactive) {
   if (!Tags::IsDefined(tag)) {
     Log::Error(fmt::format("Tag: {} is not defined.", tag));
     return nullptr;
   }
   GameObject* found = nullptr;
-  ForEachGameObject(FindInactive::Exclude, [&](GameObject& go) {
+  ForEachGameObject(inactive, [&](GameObject& go) {
     if (!go.CompareTag(tag)) return true;
     found = &go;
     return false;
@@ -193,13 +193,14 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
   return found;
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag,
+                                                            FindInactive inactive) {
   std::vector<GameObject*> found;
   if (!Tags::IsDefined(tag)) {
     Log::Error(fmt::format("Tag: {} is not defined.", tag));
     return found;
   }
-  ForEachGameObject(FindInactive::Exclude, [&](GameObject& go) {
+  ForEachGameObject(inactive, [&](GameObject& go) {
     if (go.CompareTag(tag)) found.push_back(&go);
     return true;
   });

@@ -79,8 +79,11 @@ class GameObject final : public Object {
   // The first object with the name, in scene order (scenes in load order, then the objects
   // kept across loads). A name with '/' is a path from a root object.
   static GameObject* Find(std::string_view name, FindInactive inactive = FindInactive::Exclude);
-  static GameObject* FindWithTag(std::string_view tag);
-  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+  // Only tags that the project defines; another tag logs an error and finds nothing.
+  static GameObject* FindWithTag(std::string_view tag,
+                                 FindInactive inactive = FindInactive::Exclude);
+  static std::vector<GameObject*> FindGameObjectsWithTag(
+      std::string_view tag, FindInactive inactive = FindInactive::Exclude);
 
  private:
   friend class Runtime;

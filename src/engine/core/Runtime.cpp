@@ -120,6 +120,15 @@ Runtime* Runtime::instance() { return g_current; }
 
 bool Runtime::quitRequested() const { return quitRequested_ || g_signalled.load(); }
 
+void Runtime::ReplaceClock(std::unique_ptr<Clock> clock) {
+  if (state_->time.frameCount > 0 || !clock) {
+    Log::Error("The clock can only be replaced before the first frame");
+    return;
+  }
+  clock_ = std::move(clock);
+  state_->time.startReading = state_->time.lastReading = clock_->Now();
+}
+
 System& Runtime::AddSystem(std::unique_ptr<System> system) {
   System& added = *system;
   systems_.push_back(std::move(system));

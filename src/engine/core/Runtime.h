@@ -84,6 +84,9 @@ class Runtime {
   System& AddSystem(std::unique_ptr<System> system);
 
   Clock& clock() { return *clock_; }
+  // Puts another clock in place before the first frame (a recorder that needs to know what
+  // the content says before it can start). Later calls are refused with an error line.
+  void ReplaceClock(std::unique_ptr<Clock> clock);
   const RuntimeSettings& settings() const { return settings_; }
   Event<>& quitting() { return quitting_; }
 

@@ -200,6 +200,9 @@ TEST_F(ObjectsTest, FindsByNameTagAndTypeActiveOnlyUnlessAsked) {
   EXPECT_EQ(GameObject::Find("Root/Leaf")->name(), "Leaf");
   EXPECT_EQ(GameObject::FindWithTag("Player"), a);
   EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player").size(), 1u);
+  hidden->set_tag("Player");
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player").size(), 1u);
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player", FindInactive::Include).size(), 2u);
   EXPECT_EQ(FindObjectOfType<Holder>(), nullptr);
   EXPECT_EQ(FindObjectsOfType<Holder>(FindInactive::Include).size(), 1u);
 
