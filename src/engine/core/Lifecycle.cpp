@@ -109,13 +109,10 @@ void Lifecycle::RefreshActive(GameObject& go, bool parentActive) {
       Component* c = Live<Component>(id);
       if (!c) continue;
       if (now) {
-        if (go.activeInTree_) Wake(*c);
+        Wake(*c);
       } else {
         routines.StopAll(id);
-        if (c->enableNotified_) {
-          c->enableNotified_ = false;
-          Call(*c, &Component::OnDisable, "OnDisable");
-        }
+        NotifyDisabled(*c);
       }
       if (!Live<GameObject>(goId)) return;
     }
@@ -125,16 +122,20 @@ void Lifecycle::RefreshActive(GameObject& go, bool parentActive) {
       RefreshActive(*child, go.activeInTree_);
 }
 
+void Lifecycle::NotifyDisabled(Component& c) {
+  if (!c.enableNotified_) return;
+  c.enableNotified_ = false;
+  Call(c, &Component::OnDisable, "OnDisable");
+}
+
 void Lifecycle::SetEnabled(Component& c, bool enabled) {
   if (c.enabled_ == enabled) return;
   c.enabled_ = enabled;
   if (!c.gameObject()->activeInHierarchy()) return;
-  if (enabled) {
+  if (enabled)
     Wake(c);
-  } else if (c.enableNotified_) {
-    c.enableNotified_ = false;
-    Call(c, &Component::OnDisable, "OnDisable");
-  }
+  else
+    NotifyDisabled(c);
 }
 
 void Lifecycle::RunPendingStarts() {
@@ -158,10 +159,7 @@ void Lifecycle::DisableTree(GameObject& go) {
     Component* c = Live<Component>(id);
     if (!c) continue;
     routines.StopAll(id);
-    if (c->enableNotified_) {
-      c->enableNotified_ = false;
-      Call(*c, &Component::OnDisable, "OnDisable");
-    }
+    NotifyDisabled(*c);
     if (!Live<GameObject>(goId)) return;
   }
   for (ObjectId id : ChildIds(go))
@@ -210,11 +208,8 @@ void Lifecycle::DestroyComponentNow(Component& c) {
   GameObject* go = c.gameObject();
   c.destroyRequested_ = true;
   RuntimeState().routines.StopAll(id);
-  if (c.enableNotified_) {
-    c.enableNotified_ = false;
-    Call(c, &Component::OnDisable, "OnDisable");
-    if (!Live<Component>(id)) return;
-  }
+  NotifyDisabled(c);
+  if (!Live<Component>(id)) return;
   if (c.awoken_) {
     Call(c, &Component::OnDestroy, "OnDestroy");
     if (!Live<Component>(id)) return;

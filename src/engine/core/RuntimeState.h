@@ -160,6 +160,8 @@ class Lifecycle {
   static void MarkDestroyRequested(Object& o) { o.destroyRequested_ = true; }
 
  private:
+  // OnDisable, when OnEnable ran and OnDisable has not since.
+  static void NotifyDisabled(Component& c);
   static void DisableTree(GameObject& go);
   static void DestroyHooksTree(GameObject& go);
 };
