@@ -1,0 +1,60 @@
+#pragma once
+// The program: its command line, the set-up of a run, the frame loop and the quit path.
+// main() is a thin wrapper, so that tests run the same code in-process.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  std::string scene;  // empty: the project's start scene
+  bool headless = false;
+  std::optional<std::int64_t> frames;
+  std::optional<std::uint64_t> seed;
+  std::string record;
+  std::string replay;
+  std::string dataDir;
+  std::string persistentDir;
+  std::string logFile;
+  std::string contentDir;
+};
+
+class Program {
+ public:
+  Program();
+  ~Program();
+
+  // Reads the command line. Returns an exit code when it ends the run here: 0 after --help,
+  // non-zero after a mistake, which is explained in one line on `err`.
+  std::optional<int> ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                      std::ostream& err);
+  const Options& options() const { return options_; }
+
+  // The whole run. Returns the exit code; a content error or an unknown scene is explained in
+  // one line on `err`.
+  int Run(std::ostream& err);
+
+  // Tests look at the world after the last frame, before the quit path runs.
+  std::function<void()> afterLastFrame;
+
+ private:
+  Options options_;
+};
+
+// The content folder beside the program when there is one, else the source tree's.
+std::filesystem::path DefaultContentDir();
+// $XDG_DATA_HOME/blubbermere, else ~/.local/share/blubbermere.
+std::filesystem::path DefaultPersistentDir();
+// data/ beside the program.
+std::filesystem::path DefaultDataDir();
+
+int Main(int argc, char** argv);
+
+}  // namespace app

@@ -1,0 +1,116 @@
+// The real program, run as a player or a script would run it.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode;
+  std::string out;
+  std::string err;
+  std::vector<std::string> errLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("bm_cli_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Outcome Run(const std::string& args) {
+    const fs::path out = dir / "stdout", err = dir / "stderr";
+    const std::string content = std::string(BM_TEST_FIXTURES) + "/app_content";
+    const std::string command = std::string(BM_PROGRAM) + " --content " + content +
+                                " --persistent-dir " + (dir / "save").string() + " " + args +
+                                " >" + out.string() + " 2>" + err.string();
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+  }
+
+  fs::path dir;
+};
+
+TEST_F(CommandLineTest, AHeadlessRunOfAGoodSceneEndsQuietlyWithZero) {
+  const Outcome o = Run("--headless --scene plain --frames 30 --seed 3");
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  const std::string log = Slurp(dir / "save" / "blubbermere.log");
+  EXPECT_THAT(log, ::testing::HasSubstr("Random seed: 3"));
+}
+
+TEST_F(CommandLineTest, MistakesStopWithOneClearLineAndANonZeroExit) {
+  std::ofstream(dir / "bad.replay") << "{\"blubbermere-replay\": 1, \"seed\": 1}\nnot json\n";
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--headless --scene nowhere --frames 1",
+       "blubbermere: no scene named 'nowhere' (the scenes are: broken, plain)"},
+      {"--headless --scene broken --frames 1",
+       "blubbermere: app_content/scenes/broken.yaml:5: Rigidbody2D has no field 'weight'"},
+      {"--headless --frames many", "blubbermere: Could not convert: --frames = many"},
+      {"--headless --frames -2", "blubbermere: --frames takes a number of frames, 0 or more"},
+      {"--headless --nonsense", "blubbermere: The following argument was not expected: --nonsense"},
+      {"--headless --replay " + (dir / "bad.replay").string(), "bad.replay:"},
+      {"--headless --replay " + (dir / "missing.replay").string(), "missing.replay"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Run(c.args);
+    EXPECT_NE(o.exitCode, 0) << c.args;
+    ASSERT_EQ(o.errLines().size(), 1u) << c.args << "\n" << o.err;
+    EXPECT_THAT(o.errLines()[0], ::testing::HasSubstr(c.message)) << c.args;
+  }
+}
+
+TEST_F(CommandLineTest, HelpListsTheOptions) {
+  const Outcome o = Run("--help");
+  EXPECT_EQ(o.exitCode, 0);
+  for (const char* option : {"--scene", "--headless", "--frames", "--seed", "--record",
+                             "--replay", "--data-dir", "--persistent-dir", "--log"})
+    EXPECT_THAT(o.out, ::testing::HasSubstr(option));
+}
+
+TEST_F(CommandLineTest, ARecordingReplaysUntilItsInputEnds) {
+  const fs::path recording = dir / "run.replay";
+  ASSERT_EQ(Run("--headless --scene plain --frames 40 --seed 9 --record " + recording.string())
+                .exitCode,
+            0);
+  std::ifstream in(recording);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_EQ(lines, 41) << "a header and one line per frame";
+
+  const Outcome replayed = Run("--headless --replay " + recording.string());
+  EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+  EXPECT_THAT(Slurp(dir / "save" / "blubbermere.log"), ::testing::HasSubstr("Random seed: 9"));
+}
+
+}  // namespace

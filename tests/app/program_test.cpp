@@ -1,0 +1,159 @@
+// The program run in-process, to look at the world it leaves.
+
+#include <bit>
+#include <cstring>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/Program.h"
+#include "engine/core/Objects.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/Screen.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace engine {
+
+// Pushes every ball towards the pointer while the primary button is held, with a random kick:
+// the run depends on its input and its seed.
+class Pusher : public Component {
+  BM_COMPONENT(Pusher, Component)
+ public:
+  void Start() override { bodies = FindObjectsOfType<Rigidbody2D>(); }
+  void FixedUpdate() override {
+    ++steps;
+    if (!Input::GetMouseButton(0)) return;
+    const Vector3 mouse = Input::mousePosition();
+    const Vector2 target(mouse.x / Screen::width() * 12.0f - 6.0f,
+                         mouse.y / Screen::height() * 12.0f - 6.0f);
+    for (Rigidbody2D* body : bodies) {
+      const Vector2 kick(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f));
+      body->AddForce((target - body->position()).normalized() * 4.0f + kick);
+    }
+  }
+  std::vector<Rigidbody2D*> bodies;
+  static inline int steps = 0;
+};
+void Pusher::Reflect(TypeBuilder<Pusher>&) {}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ComponentTypes::Add(ComponentTypeOf<Pusher>());
+    dir = fs::temp_directory_path() /
+          ("bm_program_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the program with `args`; `inspect` sees the world after the last frame.
+  int RunProgram(std::vector<std::string> args, std::function<void()> inspect = {}) {
+    args.insert(args.begin(), "blubbermere");
+    args.push_back("--persistent-dir");
+    args.push_back((dir / "save").string());
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    app::Program program;
+    std::ostringstream out, err;
+    if (auto code = program.ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err))
+      return *code;
+    program.afterLastFrame = std::move(inspect);
+    const int code = program.Run(err);
+    lastError = err.str();
+    return code;
+  }
+
+  // A recording of `frames` frames of varied length in which the pointer sweeps the box with
+  // the button held now and then (or never, with `idle`).
+  fs::path Record(int frames, bool idle) {
+    const fs::path file = dir / (idle ? "idle.replay" : "busy.replay");
+    ReplayHeader header;
+    header.seed = 77;
+    header.scene = "pile";
+    auto source = std::make_unique<ManualClock>();
+    ManualClock* clock = source.get();
+    std::string error;
+    auto recorder = InputRecorder::Open(file, header, std::move(source), &error);
+    EXPECT_TRUE(recorder) << error;
+    InputState state;
+    recorder->Now();  // the runtime's first reading
+    for (int i = 0; i < frames; ++i) {
+      clock->Advance(i % 3 == 0 ? 1.0 / 30.0 : 1.0 / 60.0);
+      recorder->Now();
+      state.mousePosition = Vector2(static_cast<float>((i * 7) % state.screenWidth),
+                                    static_cast<float>((i * 3) % state.screenHeight));
+      state.mouseButtons = (!idle && (i / 100) % 2 == 0) ? 1u : 0u;
+      recorder->Append(state);
+    }
+    return file;
+  }
+
+  fs::path dir;
+  std::string lastError;
+};
+
+std::vector<std::uint32_t> PositionBits() {
+  std::vector<std::uint32_t> bits;
+  for (Rigidbody2D* body : FindObjectsOfType<Rigidbody2D>()) {
+    const Vector2 p = body->position();
+    bits.push_back(std::bit_cast<std::uint32_t>(p.x));
+    bits.push_back(std::bit_cast<std::uint32_t>(p.y));
+    bits.push_back(std::bit_cast<std::uint32_t>(body->rotation()));
+  }
+  return bits;
+}
+
+TEST_F(ProgramTest, TheSameRecordingAndSeedGiveBitIdenticalPositions) {
+  const std::string content = std::string(BM_TEST_FIXTURES) + "/replay_content";
+  const fs::path busy = Record(1000, false);
+  std::vector<std::uint32_t> first, second, idle;
+  int steps = 0;
+  Pusher::steps = 0;
+  ASSERT_EQ(RunProgram({"--headless", "--content", content, "--replay", busy.string()},
+                       [&] {
+                         first = PositionBits();
+                         steps = Pusher::steps;
+                       }),
+            0)
+      << lastError;
+  ASSERT_EQ(RunProgram({"--headless", "--content", content, "--replay", busy.string()},
+                       [&] { second = PositionBits(); }),
+            0);
+  ASSERT_EQ(RunProgram({"--headless", "--content", content, "--replay",
+                        Record(1000, true).string()},
+                       [&] { idle = PositionBits(); }),
+            0);
+  EXPECT_GE(steps, 1000) << "1000 frames of 1/60 and 1/30 s hold more than 1000 fixed steps";
+  ASSERT_EQ(first.size(), 120u * 3);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, idle) << "the recorded input must matter, or the test shows nothing";
+}
+
+TEST_F(ProgramTest, TheServicesTemplateLivesBeforeAndAcrossTheFirstScene) {
+  const std::string content = std::string(BM_TEST_FIXTURES) + "/app_content";
+  bool found = false;
+  std::string sceneOfServices;
+  ASSERT_EQ(RunProgram({"--headless", "--content", content, "--frames", "3"},
+                       [&] {
+                         GameObject* services = GameObject::Find("Services");
+                         found = services && services->transform()->Find("Loader");
+                         if (services) sceneOfServices = services->scene().name();
+                       }),
+            0)
+      << lastError;
+  EXPECT_TRUE(found);
+  EXPECT_EQ(sceneOfServices, "DontDestroyOnLoad");
+}
+
+}  // namespace
+}  // namespace engine
