@@ -1,12 +1,12 @@
 #include "app/Program.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <iostream>
 #include <random>
-#include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/ContentError.h"
@@ -68,7 +68,9 @@ fs::path DefaultPersistentDir() {
   return fs::current_path() / "blubbermere-data";
 }
 
-fs::path DefaultDataDir() { return ProgramDir() / "data"; }
+fs::path DefaultDataDir() {
+  return ProgramDir() / "data";
+}
 
 Program::Program() = default;
 Program::~Program() = default;
@@ -110,12 +112,12 @@ int Program::Run(std::ostream& err) {
       options_.persistentDir.empty() ? DefaultPersistentDir() : fs::path(options_.persistentDir);
   const fs::path dataDir = options_.dataDir.empty() ? DefaultDataDir() : fs::path(options_.dataDir);
 
-  if (!options_.headless)
-    return Fail(err, "this build has no window yet; run it with --headless");
+  if (!options_.headless) return Fail(err, "this build has no window yet; run it with --headless");
 
   std::error_code ec;
   fs::create_directories(persistentDir, ec);
-  if (ec) return Fail(err, fmt::format("cannot create {}: {}", persistentDir.string(), ec.message()));
+  if (ec)
+    return Fail(err, fmt::format("cannot create {}: {}", persistentDir.string(), ec.message()));
   const fs::path logFile =
       options_.logFile.empty() ? persistentDir / "blubbermere.log" : fs::path(options_.logFile);
   // Start-up problems are reported once, on `err`; the log file keeps every line.

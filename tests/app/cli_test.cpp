@@ -48,8 +48,8 @@ class CommandLineTest : public ::testing::Test {
     const fs::path out = dir / "stdout", err = dir / "stderr";
     const std::string content = std::string(BM_TEST_FIXTURES) + "/app_content";
     const std::string command = std::string(BM_PROGRAM) + " --content " + content +
-                                " --persistent-dir " + (dir / "save").string() + " " + args +
-                                " >" + out.string() + " 2>" + err.string();
+                                " --persistent-dir " + (dir / "save").string() + " " + args + " >" +
+                                out.string() + " 2>" + err.string();
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
   }
@@ -93,16 +93,16 @@ TEST_F(CommandLineTest, MistakesStopWithOneClearLineAndANonZeroExit) {
 TEST_F(CommandLineTest, HelpListsTheOptions) {
   const Outcome o = Run("--help");
   EXPECT_EQ(o.exitCode, 0);
-  for (const char* option : {"--scene", "--headless", "--frames", "--seed", "--record",
-                             "--replay", "--data-dir", "--persistent-dir", "--log"})
+  for (const char* option : {"--scene", "--headless", "--frames", "--seed", "--record", "--replay",
+                             "--data-dir", "--persistent-dir", "--log"})
     EXPECT_THAT(o.out, ::testing::HasSubstr(option));
 }
 
 TEST_F(CommandLineTest, ARecordingReplaysUntilItsInputEnds) {
   const fs::path recording = dir / "run.replay";
-  ASSERT_EQ(Run("--headless --scene plain --frames 40 --seed 9 --record " + recording.string())
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      Run("--headless --scene plain --frames 40 --seed 9 --record " + recording.string()).exitCode,
+      0);
   std::ifstream in(recording);
   int lines = 0;
   for (std::string line; std::getline(in, line);) ++lines;

@@ -129,10 +129,10 @@ TEST_F(ProgramTest, TheSameRecordingAndSeedGiveBitIdenticalPositions) {
   ASSERT_EQ(RunProgram({"--headless", "--content", content, "--replay", busy.string()},
                        [&] { second = PositionBits(); }),
             0);
-  ASSERT_EQ(RunProgram({"--headless", "--content", content, "--replay",
-                        Record(1000, true).string()},
-                       [&] { idle = PositionBits(); }),
-            0);
+  ASSERT_EQ(
+      RunProgram({"--headless", "--content", content, "--replay", Record(1000, true).string()},
+                 [&] { idle = PositionBits(); }),
+      0);
   EXPECT_GE(steps, 1000) << "1000 frames of 1/60 and 1/30 s hold more than 1000 fixed steps";
   ASSERT_EQ(first.size(), 120u * 3);
   EXPECT_EQ(first, second);

@@ -15,7 +15,9 @@ void EngineTest::SetUp() {
   runtime_ = std::make_unique<Runtime>(std::move(settings));
 }
 
-void EngineTest::TearDown() { runtime_.reset(); }
+void EngineTest::TearDown() {
+  runtime_.reset();
+}
 
 void EngineTest::Step(int frames, double dt) {
   for (int i = 0; i < frames; ++i) {

@@ -4,9 +4,15 @@
 
 namespace engine {
 
-void Application::Quit() { Runtime::current().RequestQuit(); }
-bool Application::isPlaying() { return Runtime::instance() != nullptr; }
-Event<>& Application::quitting() { return Runtime::current().quitting(); }
+void Application::Quit() {
+  Runtime::current().RequestQuit();
+}
+bool Application::isPlaying() {
+  return Runtime::instance() != nullptr;
+}
+Event<>& Application::quitting() {
+  return Runtime::current().quitting();
+}
 
 const std::filesystem::path& Application::persistentDataPath() {
   return Runtime::current().settings().persistentDataPath;

@@ -57,6 +57,8 @@ std::string Assets::KindName(std::type_index type) {
   return it == all.end() || it->second.name.empty() ? type.name() : it->second.name;
 }
 
-void Assets::Reset() { kinds().get().clear(); }
+void Assets::Reset() {
+  kinds().get().clear();
+}
 
 }  // namespace engine

@@ -21,7 +21,8 @@ class Assets {
   // Puts an asset in the cache under a name, as if loaded (tests, generated assets).
   static void Add(std::type_index type, const std::string& name, std::shared_ptr<void> asset);
   // The cached asset or a freshly loaded one; null with `error` set when it cannot be had.
-  static std::shared_ptr<void> Load(std::type_index type, std::string_view name, std::string& error);
+  static std::shared_ptr<void> Load(std::type_index type, std::string_view name,
+                                    std::string& error);
   static std::string KindName(std::type_index type);
   // Forgets loaders and cached assets; the runtime calls it at start and shutdown.
   static void Reset();
@@ -31,7 +32,8 @@ template <class T>
 class Asset {
  public:
   Asset() = default;
-  Asset(std::string name, std::shared_ptr<T> asset) : name_(std::move(name)), ptr_(std::move(asset)) {}
+  Asset(std::string name, std::shared_ptr<T> asset)
+      : name_(std::move(name)), ptr_(std::move(asset)) {}
 
   T* get() const { return ptr_.get(); }
   T* operator->() const { return ptr_.get(); }

@@ -10,12 +10,22 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+Transform* Component::transform() const {
+  return gameObject_->transform();
+}
+const std::string& Component::name() const {
+  return gameObject_->name();
+}
+const std::string& Component::tag() const {
+  return gameObject_->tag();
+}
+bool Component::CompareTag(std::string_view tag) const {
+  return gameObject_->CompareTag(tag);
+}
 
-void Component::set_enabled(bool enabled) { Lifecycle::SetEnabled(*this, enabled); }
+void Component::set_enabled(bool enabled) {
+  Lifecycle::SetEnabled(*this, enabled);
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_->activeInHierarchy();
@@ -36,6 +46,8 @@ void Component::StopRoutine(RoutineHandle handle) {
   if (handle) RuntimeState().routines.Stop(handle.id());
 }
 
-void Component::StopAllRoutines() { RuntimeState().routines.StopAll(instanceId()); }
+void Component::StopAllRoutines() {
+  RuntimeState().routines.StopAll(instanceId());
+}
 
 }  // namespace engine

@@ -73,11 +73,16 @@ class Component : public Object {
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
 
-  template <class T> T* GetComponent() const;
-  template <class T> std::vector<T*> GetComponents() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
 
  protected:
   Component() = default;
@@ -104,15 +109,15 @@ class Component : public Object {
 //     BM_COMPONENT(Mine, Component)
 //    public: ...
 // and define `void Mine::Reflect(engine::TypeBuilder<Mine>& t)` in the .cpp file.
-#define BM_COMPONENT_NAMED(Type, Base, Name)                                 \
- public:                                                                     \
-  using Super = Base;                                                        \
-  static constexpr const char* kTypeName = Name;                             \
-  static void Reflect(::engine::TypeBuilder<Type>& t);                       \
-  const ::engine::ComponentType& type() const override {                     \
-    return ::engine::ComponentTypeOf<Type>();                                \
-  }                                                                          \
-                                                                             \
+#define BM_COMPONENT_NAMED(Type, Base, Name)             \
+ public:                                                 \
+  using Super = Base;                                    \
+  static constexpr const char* kTypeName = Name;         \
+  static void Reflect(::engine::TypeBuilder<Type>& t);   \
+  const ::engine::ComponentType& type() const override { \
+    return ::engine::ComponentTypeOf<Type>();            \
+  }                                                      \
+                                                         \
  private:
 
 #define BM_COMPONENT(Type, Base) BM_COMPONENT_NAMED(Type, Base, #Type)

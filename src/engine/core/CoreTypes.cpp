@@ -6,6 +6,8 @@
 
 namespace engine {
 
-void RegisterCoreTypes() { ComponentTypes::Add(ComponentTypeOf<Transform>()); }
+void RegisterCoreTypes() {
+  ComponentTypes::Add(ComponentTypeOf<Transform>());
+}
 
 }  // namespace engine

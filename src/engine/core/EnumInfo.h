@@ -50,6 +50,7 @@ std::string_view EnumName(E value) {
 
 }  // namespace engine
 
+// clang-format off
 #define BM_ENUM_DETAIL_EXPAND(x) x
 #define BM_ENUM_DETAIL_MEMBER(E, m) {#m, static_cast<int>(E::m)},
 #define BM_ENUM_DETAIL_1(E, m) BM_ENUM_DETAIL_MEMBER(E, m)
@@ -99,9 +100,11 @@ std::string_view EnumName(E value) {
       BM_ENUM_DETAIL_8, BM_ENUM_DETAIL_7, BM_ENUM_DETAIL_6, BM_ENUM_DETAIL_5, BM_ENUM_DETAIL_4,   \
       BM_ENUM_DETAIL_3, BM_ENUM_DETAIL_2, BM_ENUM_DETAIL_1)(E, __VA_ARGS__))
 
+// clang-format on
+
 // Up to 32 members; larger enumerations build their EnumInfo by hand with EnumInfoOf.
-#define BM_ENUM(E, ...)                                                        \
-  inline const ::engine::EnumInfo& EnumInfoOf(E*) {                            \
+#define BM_ENUM(E, ...)                                                                 \
+  inline const ::engine::EnumInfo& EnumInfoOf(E*) {                                     \
     static const ::engine::EnumInfo info{#E, {BM_ENUM_DETAIL_MEMBERS(E, __VA_ARGS__)}}; \
-    return info;                                                               \
+    return info;                                                                        \
   }

@@ -31,11 +31,11 @@ using Argument = std::variant<std::monostate, float, int, bool, std::string>;
 
 struct PersistentCall {
   enum class Mode { None, Static, Dynamic };
-  ObjectId target{};         // a game object
-  std::string component{};   // type name; empty: the first component with such an operation
+  ObjectId target{};        // a game object
+  std::string component{};  // type name; empty: the first component with such an operation
   std::string operation{};
-  Mode mode = Mode::None;    // Dynamic passes the event's own argument along
-  Argument argument{};       // with Mode::Static
+  Mode mode = Mode::None;  // Dynamic passes the event's own argument along
+  Argument argument{};     // with Mode::Static
 };
 
 // Runs one persistent call; logs (and returns false) when the target or operation is missing.
@@ -122,8 +122,9 @@ class Event {
   // Any other callable; remove it with the returned token. When `owner` is given, the handler
   // is skipped once that object is destroyed.
   template <class F>
-    requires std::is_invocable_v<F&, Args...> && (!std::is_convertible_v<F, void (*)(Args...)>)
-  ListenerToken Add(F&& callable, const Object* owner = nullptr) {
+  requires std::is_invocable_v<F&, Args...> &&
+      (!std::is_convertible_v<F, void (*)(Args...)>)ListenerToken
+      Add(F&& callable, const Object* owner = nullptr) {
     Handler h;
     h.call = std::function<void(Args...)>(std::forward<F>(callable));
     h.token = detail::NextListenerToken();

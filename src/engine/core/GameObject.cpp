@@ -67,7 +67,9 @@ void GameObject::set_layer(int layer) {
   for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->OnLayerChanged();
 }
 
-bool GameObject::activeInHierarchy() const { return activeInTree_ && scene_ && scene_->live(); }
+bool GameObject::activeInHierarchy() const {
+  return activeInTree_ && scene_ && scene_->live();
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
@@ -75,7 +77,9 @@ void GameObject::SetActive(bool active) {
   Lifecycle::RefreshActive(*this, parent_ ? parent_->activeInTree_ : true);
 }
 
-Scene GameObject::scene() const { return scene_ ? scene_->handle_() : Scene(); }
+Scene GameObject::scene() const {
+  return scene_ ? scene_->handle_() : Scene();
+}
 
 bool GameObject::isPrototype() const {
   return scene_ && scene_->state == SceneData::State::Store;

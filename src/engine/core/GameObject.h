@@ -50,17 +50,23 @@ class GameObject final : public Object {
 
   // The new component is awake (and enabled) at once when the object is active in a loaded
   // scene.
-  template <class T> T* AddComponent();
+  template <class T>
+  T* AddComponent();
   Component* AddComponent(const ComponentType& type);
 
-  template <class T> T* GetComponent() const;
+  template <class T>
+  T* GetComponent() const;
   Component* GetComponent(const ComponentType& type) const;
-  template <class T> std::vector<T*> GetComponents() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
   // This object first, then its descendants depth first; inactive objects only on request.
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   // This object first, then its parents.
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
 
   // All components in order, the Transform first.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

@@ -49,6 +49,8 @@ void LayerMask::SetLayerName(int layer, std::string name) {
   if (layer >= 0 && layer < kLayerCount) names().get()[layer] = std::move(name);
 }
 
-void LayerMask::ResetNames() { names().get() = DefaultNames(); }
+void LayerMask::ResetNames() {
+  names().get() = DefaultNames();
+}
 
 }  // namespace engine

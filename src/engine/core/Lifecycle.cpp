@@ -255,9 +255,13 @@ void Lifecycle::SetActiveSelfQuietly(GameObject& go, bool active) {
   settle(go, go.parent_ ? go.parent_->activeInTree_ : true);
 }
 
-void Lifecycle::SetEnabledQuietly(Component& c, bool enabled) { c.enabled_ = enabled; }
+void Lifecycle::SetEnabledQuietly(Component& c, bool enabled) {
+  c.enabled_ = enabled;
+}
 
-SceneData* Lifecycle::SceneOf(const GameObject& go) { return go.scene_; }
+SceneData* Lifecycle::SceneOf(const GameObject& go) {
+  return go.scene_;
+}
 
 std::unique_ptr<GameObject> Lifecycle::DetachRoot(GameObject& go) {
   auto& roots = go.scene_->roots;

@@ -35,9 +35,12 @@ Sinks& sinks() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Info:
+      return spdlog::level::info;
+    case LogLevel::Warning:
+      return spdlog::level::warn;
+    case LogLevel::Error:
+      return spdlog::level::err;
   }
   return spdlog::level::info;
 }
@@ -52,7 +55,9 @@ std::shared_ptr<spdlog::logger> MakeConsole() {
 
 }  // namespace
 
-void Log::Info(std::string_view text, const Object* context) { Write(LogLevel::Info, text, context); }
+void Log::Info(std::string_view text, const Object* context) {
+  Write(LogLevel::Info, text, context);
+}
 void Log::Warning(std::string_view text, const Object* context) {
   Write(LogLevel::Warning, text, context);
 }
@@ -159,8 +164,9 @@ bool LogCapture::ContainsFragment(LogLevel level, std::string_view fragment) con
 
 std::size_t LogCapture::Count(LogLevel level) const {
   std::lock_guard lock(state_->mutex);
-  return static_cast<std::size_t>(std::count_if(state_->entries.begin(), state_->entries.end(),
-                                                [&](const LogEntry& e) { return e.level == level; }));
+  return static_cast<std::size_t>(
+      std::count_if(state_->entries.begin(), state_->entries.end(),
+                    [&](const LogEntry& e) { return e.level == level; }));
 }
 
 void LogCapture::Clear() {

@@ -32,18 +32,18 @@ class Log {
   // Formatting forms; they need at least one argument so that a plain text containing braces
   // is never taken for a format string.
   template <class A0, class... A>
-    requires(!std::is_convertible_v<A0, const Object*>)
-  static void Info(fmt::format_string<A0, A...> f, A0&& a0, A&&... a) {
+  requires(!std::is_convertible_v<A0, const Object*>) static void Info(
+      fmt::format_string<A0, A...> f, A0&& a0, A&&... a) {
     Write(LogLevel::Info, fmt::format(f, std::forward<A0>(a0), std::forward<A>(a)...));
   }
   template <class A0, class... A>
-    requires(!std::is_convertible_v<A0, const Object*>)
-  static void Warning(fmt::format_string<A0, A...> f, A0&& a0, A&&... a) {
+  requires(!std::is_convertible_v<A0, const Object*>) static void Warning(
+      fmt::format_string<A0, A...> f, A0&& a0, A&&... a) {
     Write(LogLevel::Warning, fmt::format(f, std::forward<A0>(a0), std::forward<A>(a)...));
   }
   template <class A0, class... A>
-    requires(!std::is_convertible_v<A0, const Object*>)
-  static void Error(fmt::format_string<A0, A...> f, A0&& a0, A&&... a) {
+  requires(!std::is_convertible_v<A0, const Object*>) static void Error(
+      fmt::format_string<A0, A...> f, A0&& a0, A&&... a) {
     Write(LogLevel::Error, fmt::format(f, std::forward<A0>(a0), std::forward<A>(a)...));
   }
 

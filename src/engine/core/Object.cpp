@@ -60,12 +60,14 @@ Object* Object::Resolve(ObjectId id) {
   return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-std::size_t Object::LiveCount() { return table().live; }
+std::size_t Object::LiveCount() {
+  return table().live;
+}
 
 void ThrowMissingReference(const char* typeName) {
-  throw MissingReferenceError(
-      fmt::format("The object of type '{}' has been destroyed but you are still trying to access it.",
-                  typeName));
+  throw MissingReferenceError(fmt::format(
+      "The object of type '{}' has been destroyed but you are still trying to access it.",
+      typeName));
 }
 
 }  // namespace engine

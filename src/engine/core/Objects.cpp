@@ -80,8 +80,8 @@ struct Pair {
   Component* dst;
 };
 
-GameObject* CopyObjects(const GameObject& src, SceneData* scene, GameObject* parent,
-                        CopyMap& map, std::vector<Pair>& pairs) {
+GameObject* CopyObjects(const GameObject& src, SceneData* scene, GameObject* parent, CopyMap& map,
+                        std::vector<Pair>& pairs) {
   GameObject* dst = Lifecycle::CreateObject(src.name(), scene, parent);
   dst->set_layer(src.layer());
   if (src.tag() != dst->tag()) dst->set_tag(src.tag());
@@ -133,10 +133,9 @@ GameObject* CloneForComponent(const Component* original, Transform* parent,
     return nullptr;
   }
   CopyMap map;
-  GameObject* copy = CopyObjectTree(*original->gameObject(), parent ? parent->gameObject() : nullptr,
-                                    {.appendCloneToName = true, .wake = true,
-                                     .keepWorldPose = parent == nullptr},
-                                    &map);
+  GameObject* copy = CopyObjectTree(
+      *original->gameObject(), parent ? parent->gameObject() : nullptr,
+      {.appendCloneToName = true, .wake = true, .keepWorldPose = parent == nullptr}, &map);
   if (auto it = map.find(Key(original->instanceId())); it != map.end())
     *counterpart = static_cast<const Component*>(Object::Resolve(it->second));
   return copy;
@@ -151,9 +150,9 @@ GameObject* Copy(const GameObject* original, Transform* parent, bool keepWorldPo
     Log::Error("The object you want to instantiate is null.");
     return nullptr;
   }
-  return detail::CopyObjectTree(*original, parent ? parent->gameObject() : nullptr,
-                                {.appendCloneToName = true, .wake = true,
-                                 .keepWorldPose = keepWorldPose});
+  return detail::CopyObjectTree(
+      *original, parent ? parent->gameObject() : nullptr,
+      {.appendCloneToName = true, .wake = true, .keepWorldPose = keepWorldPose});
 }
 
 GameObject* CopyPlaced(const GameObject* original, const Vector3& position,
@@ -163,9 +162,9 @@ GameObject* CopyPlaced(const GameObject* original, const Vector3& position,
     return nullptr;
   }
   // Placed before waking, so that Awake already sees the final pose.
-  GameObject* copy = detail::CopyObjectTree(
-      *original, parent ? parent->gameObject() : nullptr,
-      {.appendCloneToName = true, .wake = false, .keepWorldPose = false});
+  GameObject* copy =
+      detail::CopyObjectTree(*original, parent ? parent->gameObject() : nullptr,
+                             {.appendCloneToName = true, .wake = false, .keepWorldPose = false});
   copy->transform()->SetPositionAndRotation(position, rotation);
   if (copy->activeInHierarchy()) Lifecycle::WakeTree(*copy);
   return copy;
@@ -173,7 +172,9 @@ GameObject* CopyPlaced(const GameObject* original, const Vector3& position,
 
 }  // namespace
 
-GameObject* Instantiate(const GameObject* original) { return Copy(original, nullptr, true); }
+GameObject* Instantiate(const GameObject* original) {
+  return Copy(original, nullptr, true);
+}
 
 GameObject* Instantiate(const GameObject* original, Transform* parent,
                         bool instantiateInWorldSpace) {
@@ -185,10 +186,11 @@ GameObject* Instantiate(const GameObject* original, const Vector3& position,
   return CopyPlaced(original, position, rotation, parent);
 }
 
-GameObject* Instantiate(const Template& original) { return Instantiate(original.root()); }
+GameObject* Instantiate(const Template& original) {
+  return Instantiate(original.root());
+}
 
-GameObject* Instantiate(const Template& original, Transform* parent,
-                        bool instantiateInWorldSpace) {
+GameObject* Instantiate(const Template& original, Transform* parent, bool instantiateInWorldSpace) {
   return Instantiate(original.root(), parent, instantiateInWorldSpace);
 }
 
@@ -232,9 +234,10 @@ void DontDestroyOnLoad(Object* object) {
   GameObject* go = dynamic_cast<GameObject*>(object);
   if (!go) go = static_cast<Component*>(object)->gameObject();
   if (go->parent()) {
-    Log::Warning("DontDestroyOnLoad only works for root game objects or components on root game "
-                 "objects.",
-                 go);
+    Log::Warning(
+        "DontDestroyOnLoad only works for root game objects or components on root game "
+        "objects.",
+        go);
     return;
   }
   auto& state = RuntimeState();

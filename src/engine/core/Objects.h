@@ -1,6 +1,7 @@
 #pragma once
 // Creating, copying, finding and destroying objects.
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/GameObject.h"

@@ -17,8 +17,14 @@ Static<Settings>& settings() {
 
 }  // namespace
 
-Physics2DSettings& ProjectSettings::physics2D() { return settings().get().physics2D; }
-std::string& ProjectSettings::startScene() { return settings().get().startScene; }
-void ProjectSettings::Reset() { settings().get() = Settings{}; }
+Physics2DSettings& ProjectSettings::physics2D() {
+  return settings().get().physics2D;
+}
+std::string& ProjectSettings::startScene() {
+  return settings().get().startScene;
+}
+void ProjectSettings::Reset() {
+  settings().get() = Settings{};
+}
 
 }  // namespace engine

@@ -25,7 +25,9 @@ Static<Generator>& gen() {
   return g;
 }
 
-std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+std::uint32_t Rotl(std::uint32_t x, int k) {
+  return (x << k) | (x >> (32 - k));
+}
 
 std::uint32_t Next() {
   std::uint32_t* s = gen().get().s;
@@ -41,7 +43,9 @@ std::uint32_t Next() {
 }
 
 // A float in [0, 1] with both ends reachable.
-float Unit() { return static_cast<float>(Next() >> 8) * (1.0f / 16777215.0f); }
+float Unit() {
+  return static_cast<float>(Next() >> 8) * (1.0f / 16777215.0f);
+}
 
 }  // namespace
 
@@ -61,7 +65,9 @@ void Random::SetRunSeed(std::uint64_t seed) {
   InitState(seed);
 }
 
-std::uint64_t Random::runSeed() { return gen().get().runSeed; }
+std::uint64_t Random::runSeed() {
+  return gen().get().runSeed;
+}
 
 void Random::ReseedForScene(std::string_view sceneName) {
   // FNV-1a of the name, so that the seed does not depend on the standard library.
@@ -73,7 +79,9 @@ void Random::ReseedForScene(std::string_view sceneName) {
   InitState(gen().get().runSeed ^ h);
 }
 
-std::uint32_t Random::NextUInt() { return Next(); }
+std::uint32_t Random::NextUInt() {
+  return Next();
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
@@ -89,7 +97,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
       low = static_cast<std::uint32_t>(m);
     }
   }
-  return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(m >> 32));
+  return static_cast<int>(static_cast<std::int64_t>(minInclusive) +
+                          static_cast<std::int64_t>(m >> 32));
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
@@ -98,7 +107,9 @@ float Random::Range(float minInclusive, float maxInclusive) {
   return minInclusive * (1.0f - u) + maxInclusive * u;
 }
 
-float Random::value() { return Unit(); }
+float Random::value() {
+  return Unit();
+}
 
 Vector2 Random::insideUnitCircle() {
   const float angle = Range(0.0f, 6.2831853f);
@@ -113,6 +124,8 @@ Vector3 Random::onUnitSphere() {
   return {r * std::cos(angle), r * std::sin(angle), z};
 }
 
-Vector3 Random::insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
+Vector3 Random::insideUnitSphere() {
+  return onUnitSphere() * std::cbrt(value());
+}
 
 }  // namespace engine

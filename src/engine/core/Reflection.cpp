@@ -104,7 +104,9 @@ namespace {
 // Converts an argument to the kind an operation takes; numbers convert between each other.
 bool Convert(const Argument& in, ArgKind kind, Argument& out) {
   switch (kind) {
-    case ArgKind::None: out = std::monostate{}; return true;
+    case ArgKind::None:
+      out = std::monostate{};
+      return true;
     case ArgKind::Float:
       if (auto* f = std::get_if<float>(&in)) return out = *f, true;
       if (auto* i = std::get_if<int>(&in)) return out = static_cast<float>(*i), true;

@@ -43,8 +43,28 @@ class GameObject;
 BM_ENUM(WrapMode, Default, Once, Clamp, Loop, PingPong, ClampForever)
 
 enum class TypeKind {
-  Bool, Int, Float, Double, String, Vector2, Vector3, Vector4, Quaternion, Color, Rect, Curve,
-  LayerMask, Enum, ObjectRef, ComponentRef, Template, Asset, List, Map, Record, Event
+  Bool,
+  Int,
+  Float,
+  Double,
+  String,
+  Vector2,
+  Vector3,
+  Vector4,
+  Quaternion,
+  Color,
+  Rect,
+  Curve,
+  LayerMask,
+  Enum,
+  ObjectRef,
+  ComponentRef,
+  Template,
+  Asset,
+  List,
+  Map,
+  Record,
+  Event
 };
 
 struct FieldInfo;
@@ -153,30 +173,39 @@ const TypeDesc& TypeOf();
 
 namespace detail {
 
-template <class M> struct MemberTraits;
-template <class F, class C> struct MemberTraits<F C::*> {
+template <class M>
+struct MemberTraits;
+template <class F, class C>
+struct MemberTraits<F C::*> {
   using Value = F;
   using Class = C;
 };
 
-template <class G> struct GetterTraits;
-template <class R, class C> struct GetterTraits<R (C::*)() const> {
+template <class G>
+struct GetterTraits;
+template <class R, class C>
+struct GetterTraits<R (C::*)() const> {
   using Value = std::decay_t<R>;
   using Class = C;
 };
 
-template <class S> struct SetterTraits;
-template <class R, class C, class A> struct SetterTraits<R (C::*)(A)> {
+template <class S>
+struct SetterTraits;
+template <class R, class C, class A>
+struct SetterTraits<R (C::*)(A)> {
   using Value = std::decay_t<A>;
   using Class = C;
 };
 
-template <class M> struct OperationTraits;
-template <class R, class C> struct OperationTraits<R (C::*)()> {
+template <class M>
+struct OperationTraits;
+template <class R, class C>
+struct OperationTraits<R (C::*)()> {
   using Class = C;
   static constexpr ArgKind kArg = ArgKind::None;
 };
-template <class R, class C, class A> struct OperationTraits<R (C::*)(A)> {
+template <class R, class C, class A>
+struct OperationTraits<R (C::*)(A)> {
   using Class = C;
   using Arg = std::decay_t<A>;
   static constexpr ArgKind kArg = std::is_same_v<Arg, float>         ? ArgKind::Float
@@ -196,9 +225,7 @@ FieldInfo MakeField(std::string name, M member) {
   FieldInfo f;
   f.name = std::move(name);
   f.type = &TypeOf<typename Traits::Value>();
-  f.address = [member](void* owner) -> void* {
-    return &(static_cast<Owner*>(owner)->*member);
-  };
+  f.address = [member](void* owner) -> void* { return &(static_cast<Owner*>(owner)->*member); };
   return f;
 }
 
@@ -297,7 +324,7 @@ class RecordBuilder {
 
 template <class R>
 concept ReflectedRecord = std::is_class_v<R> && requires(RecordBuilder<R>& b) {
-  { R::Reflect(b) };
+  {R::Reflect(b)};
 };
 
 // The type of a component class, built on first use from its Reflect function.
@@ -335,17 +362,26 @@ ComponentType* BuildComponentType() {
 template <class T>
 Object* PickComponent(GameObject* go);
 
-template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type {};
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T> struct IsStringMap : std::false_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
 template <class T, class C, class A>
 struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
-template <class T> struct IsEvent : std::false_type {};
-template <class... A> struct IsEvent<Event<A...>> : std::true_type {};
-template <class T> struct IsAsset : std::false_type {};
-template <class T> struct IsAsset<Asset<T>> : std::true_type {};
+template <class T>
+struct IsEvent : std::false_type {};
+template <class... A>
+struct IsEvent<Event<A...>> : std::true_type {};
+template <class T>
+struct IsAsset : std::false_type {};
+template <class T>
+struct IsAsset<Asset<T>> : std::true_type {};
 
 bool SetTemplateByName(Template& t, std::string_view name, std::string& error);
 
@@ -389,11 +425,10 @@ TypeDesc* MakeDesc() {
   } else if constexpr (IsRef<T>::value) {
     using E = typename T::element_type;
     d->kind = std::is_same_v<E, GameObject> ? TypeKind::ObjectRef : TypeKind::ComponentRef;
-    d->name = std::string("Ref<") + (std::is_same_v<E, GameObject> ? "GameObject" : typeid(E).name()) + ">";
+    d->name = std::string("Ref<") +
+              (std::is_same_v<E, GameObject> ? "GameObject" : typeid(E).name()) + ">";
     d->getRef = [](const void* p) { return static_cast<const T*>(p)->id(); };
-    d->setRef = [](void* p, Object* o) {
-      *static_cast<T*>(p) = o ? T(dynamic_cast<E*>(o)) : T();
-    };
+    d->setRef = [](void* p, Object* o) { *static_cast<T*>(p) = o ? T(dynamic_cast<E*>(o)) : T(); };
     d->pick = [](GameObject* go) { return PickComponent<E>(go); };
   } else if constexpr (std::is_same_v<T, Template>) {
     d->kind = TypeKind::Template, d->name = "Template";

@@ -58,8 +58,8 @@ void RoutineScheduler::Finish(Record& record) {
   record.leaf = {};
 }
 
-bool RoutineScheduler::Suspend(std::coroutine_handle<> leaf, detail::WaitKind kind,
-                               double seconds, std::function<bool()> condition) {
+bool RoutineScheduler::Suspend(std::coroutine_handle<> leaf, detail::WaitKind kind, double seconds,
+                               std::function<bool()> condition) {
   if (!current_) {
     Log::Error("A routine awaited outside StartRoutine; it goes on at once");
     return false;
@@ -87,10 +87,14 @@ bool RoutineScheduler::Ready(const Record& r, Phase phase) const {
     case Phase::Frame:
       if (r.frame >= time.frameCount) return false;
       switch (r.kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return time.time >= r.until;
-        case WaitKind::Until: return r.condition && r.condition();
-        default: return false;
+        case WaitKind::NextFrame:
+          return true;
+        case WaitKind::Seconds:
+          return time.time >= r.until;
+        case WaitKind::Until:
+          return r.condition && r.condition();
+        default:
+          return false;
       }
   }
   return false;
@@ -144,7 +148,9 @@ void RoutineScheduler::StopAll(ObjectId owner) {
   }
 }
 
-bool RoutineScheduler::IsRunning(std::uint64_t id) const { return Find(id) != nullptr; }
+bool RoutineScheduler::IsRunning(std::uint64_t id) const {
+  return Find(id) != nullptr;
+}
 
 void RoutineScheduler::Clear() {
   for (const auto& r : records_) {
@@ -175,9 +181,8 @@ bool RoutineHandle::running() const {
 
 bool RoutineHandle::await_suspend(std::coroutine_handle<> h) const {
   const std::uint64_t id = id_;
-  return detail::SuspendCurrentRoutine(h, detail::WaitKind::Until, 0.0, [id] {
-    return !RuntimeState().routines.IsRunning(id);
-  });
+  return detail::SuspendCurrentRoutine(h, detail::WaitKind::Until, 0.0,
+                                       [id] { return !RuntimeState().routines.IsRunning(id); });
 }
 
 WaitUntil operator co_await(const std::shared_ptr<AsyncOperation>& operation) {

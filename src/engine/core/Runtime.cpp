@@ -24,7 +24,9 @@ namespace {
 Runtime* g_current = nullptr;
 std::atomic<bool> g_signalled{false};
 
-extern "C" void OnQuitSignal(int) { g_signalled.store(true); }
+extern "C" void OnQuitSignal(int) {
+  g_signalled.store(true);
+}
 
 void ResetProcessState() {
   Statics::ResetAll();
@@ -36,7 +38,9 @@ void ResetProcessState() {
 
 }  // namespace
 
-Runtime::State& RuntimeState() { return Runtime::current().state(); }
+Runtime::State& RuntimeState() {
+  return Runtime::current().state();
+}
 
 SceneData* Runtime::State::FindScene(std::uint32_t handle) const {
   for (const auto& s : scenes)
@@ -116,9 +120,13 @@ Runtime& Runtime::current() {
   return *g_current;
 }
 
-Runtime* Runtime::instance() { return g_current; }
+Runtime* Runtime::instance() {
+  return g_current;
+}
 
-bool Runtime::quitRequested() const { return quitRequested_ || g_signalled.load(); }
+bool Runtime::quitRequested() const {
+  return quitRequested_ || g_signalled.load();
+}
 
 void Runtime::ReplaceClock(std::unique_ptr<Clock> clock) {
   if (state_->time.frameCount > 0 || !clock) {

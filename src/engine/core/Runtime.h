@@ -39,12 +39,12 @@ class System {
 };
 
 struct RuntimeSettings {
-  std::unique_ptr<Clock> clock;   // default: a SteadyClock
-  std::uint64_t seed = 0;         // the run's random seed
+  std::unique_ptr<Clock> clock;  // default: a SteadyClock
+  std::uint64_t seed = 0;        // the run's random seed
   std::filesystem::path contentPath;
   std::filesystem::path dataPath;            // the application's data folder
   std::filesystem::path persistentDataPath;  // saves and the log
-  bool handleSignals = false;  // SIGINT and SIGTERM request the quit path
+  bool handleSignals = false;                // SIGINT and SIGTERM request the quit path
 };
 
 class Runtime {

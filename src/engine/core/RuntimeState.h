@@ -20,12 +20,12 @@
 namespace engine {
 
 struct TimeState {
-  double time = 0.0;        // game clock at the start of the frame
-  double deltaTime = 0.0;   // clamped
+  double time = 0.0;       // game clock at the start of the frame
+  double deltaTime = 0.0;  // clamped
   double unscaledDeltaTime = 0.0;
   double fixedTime = 0.0;
   double levelLoadTime = 0.0;
-  double realtime = 0.0;    // clock reading at the start of the frame, since start-up
+  double realtime = 0.0;  // clock reading at the start of the frame, since start-up
   double startReading = 0.0;
   double lastReading = 0.0;
   std::int64_t frameCount = 0;

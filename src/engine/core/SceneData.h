@@ -15,9 +15,9 @@ class GameObject;
 class SceneData {
  public:
   enum class State {
-    Building,   // being read; objects exist but run no hooks
-    Loaded,     // live
-    Store,      // the template store and other never-running holders
+    Building,  // being read; objects exist but run no hooks
+    Loaded,    // live
+    Store,     // the template store and other never-running holders
   };
 
   SceneData(std::uint32_t handle, std::string name, std::string path, State state)

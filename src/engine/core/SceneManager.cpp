@@ -23,8 +23,7 @@ namespace {
 
 std::string UnknownSceneMessage(std::string_view name) {
   return fmt::format(
-      "Scene '{}' couldn't be loaded because there is no scene of that name in the content",
-      name);
+      "Scene '{}' couldn't be loaded because there is no scene of that name in the content", name);
 }
 
 void Schedule(SceneOp op) {
@@ -158,7 +157,7 @@ bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name,
-                                                              LoadSceneMode mode) {
+                                                             LoadSceneMode mode) {
   auto op = std::make_shared<AsyncOperation>();
   if (!Exists(name)) {
     Log::Error(UnknownSceneMessage(name));
@@ -199,7 +198,9 @@ bool SceneManager::SetActiveScene(const Scene& scene) {
   return true;
 }
 
-int SceneManager::sceneCount() { return static_cast<int>(RuntimeState().scenes.size()); }
+int SceneManager::sceneCount() {
+  return static_cast<int>(RuntimeState().scenes.size());
+}
 
 Scene SceneManager::GetSceneAt(int index) {
   const auto& scenes = RuntimeState().scenes;
@@ -240,8 +241,12 @@ void SceneManager::MoveGameObjectToScene(GameObject* go, const Scene& scene) {
   target->roots.push_back(std::move(owned));
 }
 
-Event<Scene, LoadSceneMode>& SceneManager::sceneLoaded() { return RuntimeState().sceneLoaded; }
-Event<Scene>& SceneManager::sceneUnloaded() { return RuntimeState().sceneUnloaded; }
+Event<Scene, LoadSceneMode>& SceneManager::sceneLoaded() {
+  return RuntimeState().sceneLoaded;
+}
+Event<Scene>& SceneManager::sceneUnloaded() {
+  return RuntimeState().sceneUnloaded;
+}
 Event<Scene, Scene>& SceneManager::activeSceneChanged() {
   return RuntimeState().activeSceneChanged;
 }

@@ -37,8 +37,8 @@ class Static {
     return *this;
   }
   template <class U>
-    requires std::assignable_from<T&, U&&> && (!std::same_as<std::decay_t<U>, T>)
-  Static& operator=(U&& value) {
+  requires std::assignable_from<T&, U&&> &&(!std::same_as<std::decay_t<U>, T>)Static& operator=(
+      U&& value) {
     value_ = std::forward<U>(value);
     return *this;
   }
@@ -50,21 +50,11 @@ class Static {
   T& operator*() { return value_; }
 
   // `it->member` reaches through a Ref<T> (or a pointer) stored in the static.
-  decltype(auto) operator->()
-    requires requires(T& t) { t.operator->(); }
-  {
-    return value_.operator->();
-  }
-  T* operator->()
-    requires(!requires(T& t) { t.operator->(); })
-  {
-    return &value_;
-  }
-  explicit operator bool() const
-    requires requires(const T& t) { static_cast<bool>(t); }
-  {
-    return static_cast<bool>(value_);
-  }
+  decltype(auto) operator->() requires requires(T& t) { t.operator->(); }
+  { return value_.operator->(); }
+  T* operator->() requires(!requires(T & t) { t.operator->(); }) { return &value_; }
+  explicit operator bool() const requires requires(const T& t) { static_cast<bool>(t); }
+  { return static_cast<bool>(value_); }
 
  private:
   T value_;

@@ -27,8 +27,12 @@ void Tags::Define(std::string tag) {
   if (!IsDefined(tag)) tags().get().push_back(std::move(tag));
 }
 
-std::vector<std::string> Tags::All() { return tags().get(); }
+std::vector<std::string> Tags::All() {
+  return tags().get();
+}
 
-void Tags::Reset() { tags().get() = BuiltIn(); }
+void Tags::Reset() {
+  tags().get() = BuiltIn();
+}
 
 }  // namespace engine

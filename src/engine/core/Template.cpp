@@ -30,7 +30,9 @@ Template::Template(GameObject* root, std::string name) : root_(root), name_(std:
   if (name_.empty() && root) name_ = root->name();
 }
 
-GameObject* Template::root() const { return root_.get(); }
+GameObject* Template::root() const {
+  return root_.get();
+}
 
 Template Template::Find(std::string_view name, std::string& error) {
   TemplateState& s = state().get();
@@ -64,7 +66,9 @@ void Templates::SetSource(std::shared_ptr<TemplateSource> source) {
   state().get().cache.clear();
 }
 
-TemplateSource* Templates::source() { return state().get().source.get(); }
+TemplateSource* Templates::source() {
+  return state().get().source.get();
+}
 
 bool Templates::Has(std::string_view name) {
   const TemplateState& s = state().get();
@@ -90,6 +94,8 @@ GameObject* Templates::BuildInStore(const std::function<GameObject*()>& build) {
   return root;
 }
 
-void Templates::Reset() { state().get() = TemplateState{}; }
+void Templates::Reset() {
+  state().get() = TemplateState{};
+}
 
 }  // namespace engine

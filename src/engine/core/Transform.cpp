@@ -64,9 +64,15 @@ void Transform::set_localRotation(const Quaternion& rotation) {
   MarkDirty();
 }
 
-Vector3 Transform::eulerAngles() const { return rotation().eulerAngles(); }
-void Transform::set_eulerAngles(const Vector3& angles) { set_rotation(Quaternion::Euler(angles)); }
-Vector3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
+Vector3 Transform::eulerAngles() const {
+  return rotation().eulerAngles();
+}
+void Transform::set_eulerAngles(const Vector3& angles) {
+  set_rotation(Quaternion::Euler(angles));
+}
+Vector3 Transform::localEulerAngles() const {
+  return localRotation_.eulerAngles();
+}
 void Transform::set_localEulerAngles(const Vector3& angles) {
   set_localRotation(Quaternion::Euler(angles));
 }
@@ -98,9 +104,15 @@ void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quate
   MarkDirty();
 }
 
-Vector3 Transform::up() const { return rotation() * Vector3::up; }
-Vector3 Transform::right() const { return rotation() * Vector3::right; }
-Vector3 Transform::forward() const { return rotation() * Vector3::forward; }
+Vector3 Transform::up() const {
+  return rotation() * Vector3::up;
+}
+Vector3 Transform::right() const {
+  return rotation() * Vector3::right;
+}
+Vector3 Transform::forward() const {
+  return rotation() * Vector3::forward;
+}
 
 void Transform::set_up(const Vector3& direction) {
   set_rotation(Quaternion::FromToRotation(Vector3::up, direction));
@@ -115,7 +127,9 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
   return localToWorld_;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+  return localToWorldMatrix().inverse();
+}
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {
   return localToWorldMatrix().MultiplyPoint3x4(point);
@@ -201,8 +215,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (worldPositionStays) {
     Transform* p = parent();
     localPosition_ = p ? p->InverseTransformPoint(worldPosition) : worldPosition;
-    localRotation_ = p ? (Quaternion::Inverse(p->rotation()) * worldRotation).normalized()
-                       : worldRotation;
+    localRotation_ =
+        p ? (Quaternion::Inverse(p->rotation()) * worldRotation).normalized() : worldRotation;
     if (p) {
       const Vector3 ps = p->lossyScale();
       auto divide = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
@@ -216,7 +230,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Lifecycle::RefreshActive(*go, target ? target->activeInTree_ : true);
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject()->children().size()); }
+int Transform::childCount() const {
+  return static_cast<int>(gameObject()->children().size());
+}
 
 Transform* Transform::GetChild(int index) const {
   const auto& children = gameObject()->children();
@@ -272,8 +288,12 @@ void Transform::SetSiblingIndex(int index) {
   list.insert(list.begin() + to, std::move(owned));
 }
 
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsFirstSibling() {
+  SetSiblingIndex(0);
+}
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
 
 void Transform::DetachChildren() {
   while (childCount() > 0) GetChild(0)->SetParent(nullptr, true);

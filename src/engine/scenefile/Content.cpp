@@ -125,12 +125,18 @@ void Content::ReadProjectFile(const fs::path& file, const std::string& shownName
         for (const auto& setting : value) {
           const std::string name = setting.first.as<std::string>();
           const YAML::Node& v = setting.second;
-          if (name == "gravity") values.Read(v, TypeOf<Vector2>(), &p.gravity, "physics.gravity");
-          else if (name == "velocityIterations") p.velocityIterations = v.as<int>();
-          else if (name == "positionIterations") p.positionIterations = v.as<int>();
-          else if (name == "continuousCollision") p.continuousCollision = v.as<bool>();
-          else if (name == "sleeping") p.sleeping = v.as<bool>();
-          else if (name == "queriesHitTriggers") p.queriesHitTriggers = v.as<bool>();
+          if (name == "gravity")
+            values.Read(v, TypeOf<Vector2>(), &p.gravity, "physics.gravity");
+          else if (name == "velocityIterations")
+            p.velocityIterations = v.as<int>();
+          else if (name == "positionIterations")
+            p.positionIterations = v.as<int>();
+          else if (name == "continuousCollision")
+            p.continuousCollision = v.as<bool>();
+          else if (name == "sleeping")
+            p.sleeping = v.as<bool>();
+          else if (name == "queriesHitTriggers")
+            p.queriesHitTriggers = v.as<bool>();
           else if (name == "ignore") {
             // Pairs of layers that never touch: [[MetaBalls, UI], ...]
             for (const auto& pair : v) {
@@ -138,7 +144,8 @@ void Content::ReadProjectFile(const fs::path& file, const std::string& shownName
                 values.Fail(pair, "physics.ignore lists pairs of layer names");
               const int a = LayerMask::NameToLayer(pair[0].as<std::string>());
               const int b = LayerMask::NameToLayer(pair[1].as<std::string>());
-              if (a < 0 || b < 0) values.Fail(pair, "physics.ignore names a layer that is not defined");
+              if (a < 0 || b < 0)
+                values.Fail(pair, "physics.ignore names a layer that is not defined");
               p.SetIgnore(a, b, true);
             }
           } else {
@@ -156,14 +163,14 @@ void Content::ReadProjectFile(const fs::path& file, const std::string& shownName
 
 bool Content::ReadRecordFile(const fs::path& folder, const std::string& name, const char* kind,
                              const TypeDesc& type, void* value, std::string& error) {
-  const fs::path file = folder / (name + ".yaml");
-  const std::string shown = ShownName(file);
   // A name comes from a content file; it must not reach outside its folder.
   if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
       name == "." || name == "..") {
     error = fmt::format("'{}' is not a valid asset name", name);
     return false;
   }
+  const fs::path file = folder / (name + ".yaml");
+  const std::string shown = ShownName(file);
   std::error_code ec;
   if (!fs::exists(file, ec)) {
     error = fmt::format("no {} named '{}' ({} does not exist)", kind, name, shown);

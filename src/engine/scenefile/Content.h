@@ -24,13 +24,13 @@ class Content {
   template <class T>
   static void RegisterRecordAssets(const std::filesystem::path& folder) {
     static_assert(ReflectedRecord<T>, "record assets are reflected records");
-    Assets::RegisterLoader(typeid(T), T::kAssetKind,
-                           [folder](const std::string& name, std::string& error) {
-                             auto asset = std::make_shared<T>();
-                             if (!ReadRecordFile(folder, name, T::kAssetKind, TypeOf<T>(), asset.get(), error))
-                               return std::shared_ptr<void>();
-                             return std::shared_ptr<void>(asset);
-                           });
+    Assets::RegisterLoader(
+        typeid(T), T::kAssetKind, [folder](const std::string& name, std::string& error) {
+          auto asset = std::make_shared<T>();
+          if (!ReadRecordFile(folder, name, T::kAssetKind, TypeOf<T>(), asset.get(), error))
+            return std::shared_ptr<void>();
+          return std::shared_ptr<void>(asset);
+        });
   }
 
   // The name used in messages for a file: relative to the content folder's parent.

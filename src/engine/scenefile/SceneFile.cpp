@@ -42,7 +42,8 @@ class Reader {
   }
 
   GameObject* ReadTemplate(const YAML::Node& root) {
-    if (!root.IsMap()) Fail(root, "a template file is one object: a map with its name and components");
+    if (!root.IsMap())
+      Fail(root, "a template file is one object: a map with its name and components");
     GameObject* go = CreateObject(root, nullptr);
     ReadAllFields();
     return go;
@@ -70,9 +71,8 @@ class Reader {
 
   GameObject* CreateObject(const YAML::Node& node, GameObject* parent) {
     if (!node.IsMap()) Fail(node, "an object is a map (name, transform, components, children)");
-    static const std::vector<std::string> kKeys = {"name", "id", "tag", "layer", "active",
-                                                   "transform", "components", "children",
-                                                   "template"};
+    static const std::vector<std::string> kKeys = {
+        "name", "id", "tag", "layer", "active", "transform", "components", "children", "template"};
     for (const auto& entry : node) {
       const std::string key = entry.first.as<std::string>();
       if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end())
@@ -85,8 +85,9 @@ class Reader {
       std::string error;
       Template prototype = Template::Find(name, error);
       if (!prototype) Fail(t, error);
-      go = detail::CopyObjectTree(*prototype.root(), parent,
-                                  {.appendCloneToName = false, .wake = false, .keepWorldPose = false});
+      go = detail::CopyObjectTree(
+          *prototype.root(), parent,
+          {.appendCloneToName = false, .wake = false, .keepWorldPose = false});
     } else {
       go = GameObject::Create(node["name"] ? node["name"].as<std::string>() : "GameObject");
       if (parent) go->transform()->SetParent(parent->transform(), false);
@@ -99,7 +100,8 @@ class Reader {
     }
     if (const YAML::Node tag = node["tag"]) {
       const std::string value = tag.as<std::string>();
-      if (!Tags::IsDefined(value)) Fail(tag, fmt::format("tag '{}' is not defined in project.yaml", value));
+      if (!Tags::IsDefined(value))
+        Fail(tag, fmt::format("tag '{}' is not defined in project.yaml", value));
       go->set_tag(value);
     }
     if (const YAML::Node layer = node["layer"]) go->set_layer(Layer(layer));
@@ -168,7 +170,8 @@ class Reader {
       const std::string typeName = entry["type"].as<std::string>();
       const ComponentType* type = ComponentTypes::Find(typeName);
       if (!type) Fail(entry["type"], fmt::format("no component type '{}'", typeName));
-      if (!type->create) Fail(entry["type"], fmt::format("{} cannot be added: it is abstract", typeName));
+      if (!type->create)
+        Fail(entry["type"], fmt::format("{} cannot be added: it is abstract", typeName));
       const int index = seen[type]++;
       Component* component = nullptr;
       int found = 0;
@@ -265,7 +268,8 @@ GameObject* SceneFile::ReadTemplateText(std::string_view yaml, const std::string
   });
 }
 
-GameObject* SceneFile::ReadTemplate(const std::filesystem::path& file, const std::string& shownName) {
+GameObject* SceneFile::ReadTemplate(const std::filesystem::path& file,
+                                    const std::string& shownName) {
   return ReadTemplateText(ReadFile(file, shownName), shownName);
 }
 

@@ -8,7 +8,9 @@
 namespace engine::scenefile {
 namespace {
 
-int LineOf(const YAML::Node& node) { return node.Mark().line + 1; }
+int LineOf(const YAML::Node& node) {
+  return node.Mark().line + 1;
+}
 
 }  // namespace
 
@@ -40,9 +42,12 @@ void ValueReader::Read(const YAML::Node& node, const TypeDesc& type, void* value
         if (it == names.end()) Fail(entry.first, fmt::format("{} has no part '{}'", key, name));
       }
       for (const char* name : names) {
-        if (node[name]) out.push_back(Number(node[name], key));
-        else if (out.size() < min) Fail(node, fmt::format("{} needs '{}'", key, name));
-        else break;
+        if (node[name])
+          out.push_back(Number(node[name], key));
+        else if (out.size() < min)
+          Fail(node, fmt::format("{} needs '{}'", key, name));
+        else
+          break;
       }
     } else {
       Fail(node, fmt::format("{} expects a list of numbers", key));
@@ -133,8 +138,10 @@ void ValueReader::Read(const YAML::Node& node, const TypeDesc& type, void* value
       LayerMask mask;
       if (node.IsScalar()) {
         const std::string& s = node.Scalar();
-        if (s == "Everything") mask = LayerMask::Everything();
-        else if (s == "Nothing") mask = LayerMask();
+        if (s == "Everything")
+          mask = LayerMask::Everything();
+        else if (s == "Nothing")
+          mask = LayerMask();
         else {
           try {
             mask = LayerMask(node.as<std::uint32_t>());
@@ -178,7 +185,8 @@ void ValueReader::Read(const YAML::Node& node, const TypeDesc& type, void* value
       }
       if (!node.IsScalar()) Fail(node, fmt::format("{} expects the name of a {}", key, type.name));
       std::string error;
-      if (!type.setAsset(value, node.Scalar(), error)) Fail(node, fmt::format("{}: {}", key, error));
+      if (!type.setAsset(value, node.Scalar(), error))
+        Fail(node, fmt::format("{}: {}", key, error));
       return;
     }
     case TypeKind::List: {
@@ -240,13 +248,14 @@ void ValueReader::ReadReference(const YAML::Node& node, const TypeDesc& type, vo
     go = t.root();
   } else if (text.starts_with("#")) {
     go = resolve_(std::string_view(text).substr(1));
-    if (!go) Fail(node, fmt::format("{}: no object with id '{}' in this file", key, text.substr(1)));
+    if (!go)
+      Fail(node, fmt::format("{}: no object with id '{}' in this file", key, text.substr(1)));
   } else {
     Fail(node, fmt::format("{} expects \"#id\" or \"@template\", not '{}'", key, text));
   }
   Object* target = type.pick(go);
-  if (!target) Fail(node, fmt::format("{}: '{}' has no component of the type this field holds",
-                                      key, text));
+  if (!target)
+    Fail(node, fmt::format("{}: '{}' has no component of the type this field holds", key, text));
   type.setRef(value, target);
 }
 
@@ -257,7 +266,8 @@ void ValueReader::ReadEvent(const YAML::Node& node, const TypeDesc& type, void* 
   if (node.IsNull()) return;
   if (!node.IsSequence()) Fail(node, fmt::format("{} expects a list of calls", key));
   for (const auto& entry : node) {
-    if (!entry.IsMap()) Fail(entry, fmt::format("{} expects calls as {{target: , operation: }}", key));
+    if (!entry.IsMap())
+      Fail(entry, fmt::format("{} expects calls as {{target: , operation: }}", key));
     PersistentCall call;
     for (const auto& part : entry) {
       const std::string name = part.first.as<std::string>();
@@ -268,10 +278,12 @@ void ValueReader::ReadEvent(const YAML::Node& node, const TypeDesc& type, void* 
     if (!entry["target"] || !entry["operation"])
       Fail(entry, fmt::format("{}: a call needs a target and an operation", key));
     const std::string target = entry["target"].as<std::string>();
-    if (!target.starts_with("#")) Fail(entry["target"], fmt::format("{}: a call's target is \"#id\"", key));
+    if (!target.starts_with("#"))
+      Fail(entry["target"], fmt::format("{}: a call's target is \"#id\"", key));
     GameObject* go = resolve_(std::string_view(target).substr(1));
-    if (!go) Fail(entry["target"], fmt::format("{}: no object with id '{}' in this file", key,
-                                               target.substr(1)));
+    if (!go)
+      Fail(entry["target"],
+           fmt::format("{}: no object with id '{}' in this file", key, target.substr(1)));
     call.target = go->instanceId();
     call.operation = entry["operation"].as<std::string>();
     if (entry["component"]) {
@@ -310,14 +322,17 @@ void ValueReader::ReadCurve(const YAML::Node& node, void* value, const std::stri
     }
     keys = node["keys"];
     const TypeDesc& wrap = TypeOf<WrapMode>();
-    if (node["preWrapMode"]) Read(node["preWrapMode"], wrap, &curve.preWrapMode, key + ".preWrapMode");
-    if (node["postWrapMode"]) Read(node["postWrapMode"], wrap, &curve.postWrapMode, key + ".postWrapMode");
+    if (node["preWrapMode"])
+      Read(node["preWrapMode"], wrap, &curve.preWrapMode, key + ".preWrapMode");
+    if (node["postWrapMode"])
+      Read(node["postWrapMode"], wrap, &curve.postWrapMode, key + ".postWrapMode");
   }
   if (keys && !keys.IsNull()) {
     if (!keys.IsSequence()) Fail(keys, fmt::format("{} expects a list of keys", key));
     for (const auto& k : keys) {
       if (!k.IsSequence() || (k.size() != 2 && k.size() != 4))
-        Fail(k, fmt::format("{}: a key is [time, value] or [time, value, inTangent, outTangent]", key));
+        Fail(k, fmt::format("{}: a key is [time, value] or [time, value, inTangent, outTangent]",
+                            key));
       Keyframe frame{Number(k[0], key), Number(k[1], key), 0.0f, 0.0f};
       if (k.size() == 4) {
         frame.inTangent = Number(k[2], key);

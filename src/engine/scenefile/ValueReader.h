@@ -11,7 +11,8 @@
 //                                      or {keys: [...], preWrapMode: Loop, postWrapMode: Clamp}
 //   LayerMask                          [LayerName, ...], a bit mask number, Everything or Nothing
 //   enums                              the member name
-//   Ref<GameObject>, Ref<component>    "#id" (an object of the same file, optionally "#id/child/path"),
+//   Ref<GameObject>, Ref<component>    "#id" (an object of the same file, optionally
+//   "#id/child/path"),
 //                                      "@template" (its root), or null
 //   Template                           "@name" or "#id" (a live object used as the template)
 //   Asset<T>                           the asset's name
@@ -39,7 +40,8 @@ class ValueReader {
       : file_(std::move(file)), resolve_(std::move(resolver)) {}
 
   // `key` names the value in error messages ("GameCore.burgerCooldown").
-  void Read(const YAML::Node& node, const TypeDesc& type, void* value, const std::string& key) const;
+  void Read(const YAML::Node& node, const TypeDesc& type, void* value,
+            const std::string& key) const;
 
   [[noreturn]] void Fail(const YAML::Node& node, const std::string& message) const;
   const std::string& file() const { return file_; }

@@ -34,7 +34,9 @@ class Recorder : public Component {
   }
 };
 
-inline void Recorder::Reflect(TypeBuilder<Recorder>& t) { t.Field("label", &Recorder::label); }
+inline void Recorder::Reflect(TypeBuilder<Recorder>& t) {
+  t.Field("label", &Recorder::label);
+}
 
 // Fields of every kind a copy must carry, with references to remap.
 class Holder : public Component {

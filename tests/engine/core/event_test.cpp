@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "TestComponents.h"
 #include "engine/core/Event.h"
 #include "engine/core/Objects.h"
 #include "support/EngineTest.h"
-#include "TestComponents.h"
 
 namespace engine {
 namespace {
@@ -19,7 +19,9 @@ struct Listener {
 };
 
 std::vector<std::string>* g_free = nullptr;
-void FreeHandler(int v) { g_free->push_back("free" + std::to_string(v)); }
+void FreeHandler(int v) {
+  g_free->push_back("free" + std::to_string(v));
+}
 
 TEST(EventTest, HandlersRunInOrderAndAreRemovedByIdentity) {
   std::vector<std::string> out;
@@ -103,7 +105,8 @@ TEST_F(EventWorldTest, PersistentCallsRunFirstAndReachOperationsByName) {
   EXPECT_EQ(code, 1) << "code handlers run after the persistent calls";
 
   Event<> broken;
-  broken.persistentCalls().push_back({.target = target->instanceId(), .operation = "NoSuchOperation"});
+  broken.persistentCalls().push_back(
+      {.target = target->instanceId(), .operation = "NoSuchOperation"});
   broken.Invoke();
   EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "has no operation NoSuchOperation"));
 }

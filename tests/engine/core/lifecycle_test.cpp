@@ -3,16 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "TestComponents.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Time.h"
 #include "support/EngineTest.h"
-#include "TestComponents.h"
 
 namespace engine {
 namespace {
 
-using ::testing::ElementsAre;
 using test::Recorder;
+using ::testing::ElementsAre;
 
 class LifecycleTest : public test::EngineTest {
  protected:

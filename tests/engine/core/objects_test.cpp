@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "TestComponents.h"
 #include "engine/core/Objects.h"
 #include "support/EngineTest.h"
-#include "TestComponents.h"
 
 namespace engine {
 namespace {
@@ -116,7 +116,8 @@ TEST_F(ObjectsTest, InstantiateCopiesFieldsAndRemapsReferencesInsideTheCopy) {
   rootHolder->peer = childHolder;
   rootHolder->anchor = child->transform();
   rootHolder->targets = {Ref<GameObject>(root), Ref<GameObject>(outside)};
-  rootHolder->onHit.persistentCalls().push_back({.target = child->instanceId(), .operation = "Touch"});
+  rootHolder->onHit.persistentCalls().push_back(
+      {.target = child->instanceId(), .operation = "Touch"});
   childHolder->target = outside;
 
   GameObject* copy = Instantiate(root, Vector3(5, 6, 0), Quaternion::identity);
@@ -165,8 +166,8 @@ TEST_F(ObjectsTest, TheCopyWakesOnlyWhenItIsCompleteAndPlaced) {
   EXPECT_FALSE(inactiveCopy->GetComponent<AwakeReader>()->awoken());
 
   original->SetActive(true);
-  auto* reader = Instantiate(original, Vector3(1, 2, 3), Quaternion::identity)
-                     ->GetComponent<AwakeReader>();
+  auto* reader =
+      Instantiate(original, Vector3(1, 2, 3), Quaternion::identity)->GetComponent<AwakeReader>();
   EXPECT_EQ(reader->seenCount, 3);
   EXPECT_EQ(reader->seenChildren, 1);
   EXPECT_EQ(reader->seenPosition, Vector3(1, 2, 3));
@@ -182,7 +183,8 @@ TEST_F(ObjectsTest, InstantiatingAComponentReturnsItsCounterpart) {
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy, holder);
   EXPECT_EQ(copy->transform()->parent(), parent->transform());
-  EXPECT_EQ(copy->transform()->localPosition(), Vector3(1, 0, 0)) << "local pose kept under a parent";
+  EXPECT_EQ(copy->transform()->localPosition(), Vector3(1, 0, 0))
+      << "local pose kept under a parent";
 }
 
 TEST_F(ObjectsTest, FindsByNameTagAndTypeActiveOnlyUnlessAsked) {

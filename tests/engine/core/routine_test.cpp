@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "TestComponents.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Time.h"
 #include "support/EngineTest.h"
-#include "TestComponents.h"
 
 namespace engine {
 namespace {

@@ -1,19 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "TestComponents.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "support/EngineTest.h"
-#include "TestComponents.h"
 
 namespace engine {
 namespace {
 
-using ::testing::ElementsAre;
 using test::Recorder;
+using ::testing::ElementsAre;
 
 // Draws a number when it wakes, so that tests can see the scene's random sequence.
 class Drawer : public Component {
@@ -42,9 +42,8 @@ class SceneTest : public test::EngineTest {
       GameObject::Create("half made");
       throw ContentError("broken.yaml:3: no field 'x'");
     });
-    SceneManager::sceneLoaded().Add([this](Scene s, LoadSceneMode) {
-      calls.push_back("loaded " + s.name());
-    });
+    SceneManager::sceneLoaded().Add(
+        [this](Scene s, LoadSceneMode) { calls.push_back("loaded " + s.name()); });
     SceneManager::activeSceneChanged().Add([this](Scene from, Scene to) {
       calls.push_back("active " + from.name() + " -> " + to.name());
     });
@@ -90,8 +89,8 @@ TEST_F(SceneTest, ALoadAskedForInAFrameHappensAtItsEndAndKeepsDontDestroyOnLoad)
   Step(1, 0.01);
   EXPECT_FALSE(menuObject);
   EXPECT_THAT(calls, ElementsAre("menu.Start", "menu.Update", "menu.LateUpdate", "menu.OnDisable",
-                                 "menu.OnDestroy", "unloaded menu", "level.Awake",
-                                 "level.OnEnable", "active menu -> level", "loaded level"));
+                                 "menu.OnDestroy", "unloaded menu", "level.Awake", "level.OnEnable",
+                                 "active menu -> level", "loaded level"));
   EXPECT_EQ(GameObject::Find("kept"), kept);
   EXPECT_EQ(SceneManager::sceneCount(), 1);
 }

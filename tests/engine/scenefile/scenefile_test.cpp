@@ -244,7 +244,8 @@ TEST_F(SceneFileTest, MistakesNameFileLineAndKey) {
     const char* message;
   };
   const Case cases[] = {
-      {"objects:\n  - name: A\n    colour: red\n", "text.yaml:3: unknown key 'colour' of an object"},
+      {"objects:\n  - name: A\n    colour: red\n",
+       "text.yaml:3: unknown key 'colour' of an object"},
       {"objects:\n  - components:\n      - type: Nope\n", "text.yaml:3: no component type 'Nope'"},
       {"objects:\n  - components:\n      - type: Kinds\n        cont: 1\n",
        "text.yaml:4: Kinds has no field 'cont'"},
