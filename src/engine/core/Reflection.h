@@ -425,8 +425,12 @@ TypeDesc* MakeDesc() {
   } else if constexpr (IsRef<T>::value) {
     using E = typename T::element_type;
     d->kind = std::is_same_v<E, GameObject> ? TypeKind::ObjectRef : TypeKind::ComponentRef;
-    d->name = std::string("Ref<") +
-              (std::is_same_v<E, GameObject> ? "GameObject" : typeid(E).name()) + ">";
+    if constexpr (std::is_same_v<E, GameObject>)
+      d->name = "GameObject";
+    else if constexpr (requires { E::kTypeName; })
+      d->name = E::kTypeName;
+    else
+      d->name = typeid(E).name();
     d->getRef = [](const void* p) { return static_cast<const T*>(p)->id(); };
     d->setRef = [](void* p, Object* o) { *static_cast<T*>(p) = o ? T(dynamic_cast<E*>(o)) : T(); };
     d->pick = [](GameObject* go) { return PickComponent<E>(go); };

@@ -255,7 +255,7 @@ void ValueReader::ReadReference(const YAML::Node& node, const TypeDesc& type, vo
   }
   Object* target = type.pick(go);
   if (!target)
-    Fail(node, fmt::format("{}: '{}' has no component of the type this field holds", key, text));
+    Fail(node, fmt::format("{}: '{}' has no {}", key, text, type.name));
   type.setRef(value, target);
 }
 

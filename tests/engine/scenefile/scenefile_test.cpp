@@ -253,6 +253,8 @@ TEST_F(SceneFileTest, MistakesNameFileLineAndKey) {
        "text.yaml:4: Kinds.speed expects a number, not 'fast'"},
       {"objects:\n  - components:\n      - type: Kinds\n        target: \"#ghost\"\n",
        "text.yaml:4: Kinds.target: no object with id 'ghost' in this file"},
+      {"objects:\n  - id: bare\n  - components:\n      - type: Kinds\n        peer: \"#bare\"\n",
+       "text.yaml:5: Kinds.peer: '#bare' has no Kinds"},
       {"objects:\n  - components:\n      - type: Kinds\n        mood: Angry\n",
        "text.yaml:4: Kinds.mood: Mood has no member 'Angry' (members: Calm, Hungry)"},
       {"objects:\n  - components:\n      - type: Kinds\n        spawn: \"@nothing\"\n",
