@@ -18,6 +18,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputReplay.h"
 #include "engine/input/InputSystem.h"
@@ -204,13 +205,17 @@ int Program::Run(std::ostream& err) {
   Log::SetConsole(true);
   Log::SetConsoleLevel(LogLevel::Warning);
 
-  for (std::int64_t frame = 0;; ++frame) {
+  std::int64_t frame = 0;
+  for (;; ++frame) {
     if (options_.frames && frame >= *options_.frames) break;
     if (replaying && replaying->finished()) break;
     if (runtime->quitRequested()) break;
     runtime->Frame();
   }
   if (afterLastFrame) afterLastFrame();
+  summary_ = fmt::format("Ran '{}' headless for {} frames, {:.2f} s of game time; the log is {}",
+                         scene, frame, Time::timeAsDouble(), logFile.string());
+  Log::Info(summary_);
   runtime->Quit();
   input.SetBackend(nullptr);
   runtime.reset();
@@ -220,7 +225,9 @@ int Program::Run(std::ostream& err) {
 int Main(int argc, char** argv) {
   Program program;
   if (auto code = program.ParseCommandLine(argc, argv, std::cout, std::cerr)) return *code;
-  return program.Run(std::cerr);
+  const int code = program.Run(std::cerr);
+  if (code == 0) std::cout << program.summary() << "\n";
+  return code;
 }
 
 }  // namespace app

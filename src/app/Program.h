@@ -43,9 +43,12 @@ class Program {
 
   // Tests look at the world after the last frame, before the quit path runs.
   std::function<void()> afterLastFrame;
+  // One line on how the run went, for the player who started it.
+  const std::string& summary() const { return summary_; }
 
  private:
   Options options_;
+  std::string summary_;
 };
 
 // The content folder beside the program when there is one, else the source tree's.

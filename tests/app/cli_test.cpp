@@ -61,6 +61,8 @@ TEST_F(CommandLineTest, AHeadlessRunOfAGoodSceneEndsQuietlyWithZero) {
   const Outcome o = Run("--headless --scene plain --frames 30 --seed 3");
   EXPECT_EQ(o.exitCode, 0) << o.err;
   EXPECT_EQ(o.err, "");
+  EXPECT_THAT(o.out,
+              ::testing::HasSubstr("Ran 'plain' headless for 30 frames, 0.50 s of game time"));
   const std::string log = Slurp(dir / "save" / "blubbermere.log");
   EXPECT_THAT(log, ::testing::HasSubstr("Random seed: 3"));
 }
