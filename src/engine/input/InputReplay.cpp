@@ -109,11 +109,7 @@ double InputReplay::Now() {
 }
 
 void InputReplay::Attach(InputState& state) {
-  state.screenWidth = state_.screenWidth;
-  state.screenHeight = state_.screenHeight;
-  state.dpi = state_.dpi;
-  state.deviceType = state_.deviceType;
-  state.platform = state_.platform;
+  state.CopyMachineFrom(state_);
 }
 
 void InputReplay::Sample(InputState& state) {

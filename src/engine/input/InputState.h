@@ -47,6 +47,15 @@ struct InputState {
   // Written by the game (Cursor::set_visible) and applied by the backend; never sampled.
   bool cursorVisible = true;
 
+  // The screen and the machine, which a backend knows before its first frame.
+  void CopyMachineFrom(const InputState& other) {
+    screenWidth = other.screenWidth;
+    screenHeight = other.screenHeight;
+    dpi = other.dpi;
+    deviceType = other.deviceType;
+    platform = other.platform;
+  }
+
   friend bool operator==(const InputState&, const InputState&) = default;
 };
 

@@ -90,11 +90,7 @@ void ScriptedInput::SetState(const InputState& state) {
 }
 
 void ScriptedInput::Attach(InputState& state) {
-  state.screenWidth = next_.screenWidth;
-  state.screenHeight = next_.screenHeight;
-  state.dpi = next_.dpi;
-  state.deviceType = next_.deviceType;
-  state.platform = next_.platform;
+  state.CopyMachineFrom(next_);
 }
 
 void ScriptedInput::Sample(InputState& state) {
