@@ -233,6 +233,9 @@ void DontDestroyOnLoad(Object* object) {
   if (!object) return;
   GameObject* go = dynamic_cast<GameObject*>(object);
   if (!go) go = static_cast<Component*>(object)->gameObject();
+  auto& state = RuntimeState();
+  // An object already kept (a child of a kept root, or kept twice) needs nothing more.
+  if (Lifecycle::SceneOf(*go) == state.persistent.get()) return;
   if (go->parent()) {
     Log::Warning(
         "DontDestroyOnLoad only works for root game objects or components on root game "
@@ -240,7 +243,6 @@ void DontDestroyOnLoad(Object* object) {
         go);
     return;
   }
-  auto& state = RuntimeState();
   SceneData* from = Lifecycle::SceneOf(*go);
   if (!from || from == state.persistent.get() || !from->live()) return;
   std::unique_ptr<GameObject> owned = Lifecycle::DetachRoot(*go);

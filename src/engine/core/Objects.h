@@ -38,7 +38,8 @@ T* Instantiate(const T* original, Transform* parent = nullptr);
 void Destroy(Object* object, float delay = 0.0f);
 // At once. Meant for editors and tests; inside a frame prefer Destroy.
 void DestroyImmediate(Object* object);
-// Keeps a root object (and its children) alive across scene loads.
+// Keeps a root object (and its children) alive across scene loads. A child of an object that is
+// kept already is left as it is; any other child gets a warning and is not kept.
 void DontDestroyOnLoad(Object* object);
 
 // Components on inactive objects only with FindInactive::Include; disabled components on

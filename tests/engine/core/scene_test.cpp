@@ -177,6 +177,16 @@ TEST_F(SceneTest, DontDestroyOnLoadWantsARootObject) {
   Ref<GameObject> ref = child;
   SceneManager::LoadScene("menu");
   EXPECT_FALSE(ref);
+
+  GameObject* kept = GameObject::Create("kept");
+  GameObject* keptChild = GameObject::Create("kept child");
+  keptChild->transform()->SetParent(kept->transform());
+  DontDestroyOnLoad(kept);
+  log.Clear();
+  DontDestroyOnLoad(keptChild);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << "a child of a kept object is kept already";
+  SceneManager::LoadScene("level");
+  EXPECT_EQ(GameObject::Find("kept child"), keptChild);
 }
 
 }  // namespace
