@@ -8,6 +8,10 @@ packages=(
   libbox2d-dev libyaml-cpp-dev libfmt-dev libspdlog-dev libcli11-dev nlohmann-json3-dev
   libsdl2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # The .NET side of the save-file tests: tests/peer/ builds and runs a C# program under Mono.
+  mono-mcs mono-runtime
+  # The save-file reader's fuzzer (fuzz/): libFuzzer comes with clang's runtime libraries.
+  clang libclang-rt-14-dev
 )
 
 missing=()

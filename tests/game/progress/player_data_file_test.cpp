@@ -1,0 +1,342 @@
+// "playerdata.fat": the files Mono's BinaryFormatter wrote from the game's C# classes, what the
+// game writes, what .NET reads back from it, and files whose root is no PlayerData.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "engine/io/NrbfError.h"
+#include "engine/io/NrbfReader.h"
+#include "engine/io/NrbfWriter.h"
+#include "game/progress/PlayerDataFile.h"
+#include "peer/MonoPeer.h"
+#include "peer/PeerVectors.h"
+
+namespace game {
+namespace {
+
+using engine::NrbfClass;
+using engine::NrbfError;
+using engine::NrbfErrorCode;
+using engine::NrbfGraph;
+
+struct Row {
+  const char* level;
+  const char* scene;
+};
+
+// The campaign: titles and scenes; the first two entries start unlocked.
+const std::vector<Row> kCampaign = {{"Intro", "Episode1_IntroAnimationSequence"},
+                                    {"Blubbermere", "lvl1"},
+                                    {"The Biggly Wall", "lvl2"},
+                                    {"Shift your Perspective", "lvl3"},
+                                    {"Mind the Gap", "lvl4"},
+                                    {"???", "lvl5"},
+                                    {"Dry Lands", "lvl6"},
+                                    {"Porto", "lvl7"},
+                                    {"Uzumaki", "lvl8"},
+                                    {"Poor Construction", "lvl9"},
+                                    {"Dangerous Money", "lvl10"},
+                                    {"The Layer of Fat", "lvl17"},
+                                    {"The Tube", "lvl12"},
+                                    {"Prison Break", "lvl16"},
+                                    {"Risky Jumps", "lvl14"},
+                                    {"One Man Show", "lvl15"},
+                                    {"Pizza Cone", "lvl13"},
+                                    {"The Hammer", "lvl11"},
+                                    {"Fat Levels rising", "lvl18"},
+                                    {"The flying Money Man", "lvl19"},
+                                    {"It's raining Fat", "lvl20"},
+                                    {"The Spring of Truth", "lvl21"},
+                                    {"Fattory", "lvl22"},
+                                    {"The Well of Duluth", "lvl23"},
+                                    {"Leap of Fat", "lvl24"},
+                                    {"Oceans 11", "lvl25"},
+                                    {"Fun Slide", "lvl26"},
+                                    {"Relay Race", "lvl27"},
+                                    {"Cataract", "lvl28"},
+                                    {"Portal Run", "lvl29"},
+                                    {"Reset", "lvl30"},
+                                    {"Domino Effect", "lvl31"},
+                                    {"In the Pipes", "lvl32"},
+                                    {"Moving Money", "lvl33"},
+                                    {"Bomb Ride", "lvl34"},
+                                    {"Shower Power", "lvl35"},
+                                    {"???", "lvl36"},
+                                    {"Flushed", "lvl37"},
+                                    {"Fountain Hopping", "lvl38"},
+                                    {"Three Chambers", "lvl39"},
+                                    {"Friend or Foes?", "lvl40"},
+                                    {"The Robot", "lvl41"},
+                                    {"Outro", "Episode1_OutroAnimationSequence"}};
+
+PlayerData Campaign(std::size_t unlocked, bool muted) {
+  PlayerData data;
+  data.Stage1Levels = std::make_shared<LevelList>();
+  for (std::size_t i = 0; i < kCampaign.size(); ++i)
+    data.Stage1Levels->push_back(
+        std::make_shared<LevelData>(i < unlocked, kCampaign[i].scene, kCampaign[i].level));
+  data.Settings = std::make_shared<Settings>();
+  data.Settings->AudioIsMuted = muted;
+  return data;
+}
+
+void ExpectLevel(const std::shared_ptr<LevelData>& level, bool unlocked, const std::string& scene,
+                 const std::string& name) {
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->IsUnlocked, unlocked) << name;
+  EXPECT_EQ(level->SceneName, scene) << name;
+  EXPECT_EQ(level->LevelName, name);
+}
+
+// ---- Mono's files ---------------------------------------------------------------------------
+
+TEST(PlayerDataFileMono, TheCampaignDecodesEntryForEntry) {
+  const PlayerData data = PlayerDataFile::Decode(peer::ReadVector("playerdata-campaign.fat"));
+  ASSERT_TRUE(data.Stage1Levels);
+  ASSERT_EQ(data.Stage1Levels->size(), 43u) << "the list's 64 slots hold 43 entries";
+  for (std::size_t i = 0; i < kCampaign.size(); ++i)
+    ExpectLevel((*data.Stage1Levels)[i], i < 2, kCampaign[i].scene, kCampaign[i].level);
+  ASSERT_TRUE(data.Settings);
+  EXPECT_FALSE(data.Settings->AudioIsMuted);
+}
+
+TEST(PlayerDataFileMono, AShortListDecodesAsWrittenWithNullTextsEmpty) {
+  const PlayerData data = PlayerDataFile::Decode(peer::ReadVector("playerdata-short.fat"));
+  ASSERT_EQ(data.Stage1Levels->size(), 3u);
+  ExpectLevel((*data.Stage1Levels)[0], true, "lvl3", "Shift your Perspective");
+  ExpectLevel((*data.Stage1Levels)[1], false, "", "MyCustomLevel");
+  ExpectLevel((*data.Stage1Levels)[2], true, "", "");  // both strings were null
+  EXPECT_TRUE(data.Settings->AudioIsMuted);
+}
+
+TEST(PlayerDataFileMono, AnEntryHeldTwiceDecodesAsOneSharedEntry) {
+  const PlayerData data = PlayerDataFile::Decode(peer::ReadVector("playerdata-shared-entry.fat"));
+  const LevelList& levels = *data.Stage1Levels;
+  ASSERT_EQ(levels.size(), 3u);
+  EXPECT_EQ(levels[0], levels[2]);
+  EXPECT_NE(levels[0], levels[1]);
+  ExpectLevel(levels[1], false, "lvl2", "The Biggly Wall");
+}
+
+// ---- what the game writes -------------------------------------------------------------------
+
+TEST(PlayerDataFile, RoundTripKeepsEntriesSharingNullsAndSettings) {
+  PlayerData data = Campaign(3, true);
+  data.Stage1Levels->push_back((*data.Stage1Levels)[1]);
+  data.Stage1Levels->push_back(nullptr);
+
+  const PlayerData read = PlayerDataFile::Decode(PlayerDataFile::Encode(data));
+  ASSERT_EQ(read.Stage1Levels->size(), 45u);
+  for (std::size_t i = 0; i < kCampaign.size(); ++i)
+    ExpectLevel((*read.Stage1Levels)[i], i < 3, kCampaign[i].scene, kCampaign[i].level);
+  EXPECT_EQ((*read.Stage1Levels)[43], (*read.Stage1Levels)[1]);
+  EXPECT_EQ((*read.Stage1Levels)[44], nullptr);
+  EXPECT_TRUE(read.Settings->AudioIsMuted);
+
+  PlayerData empty;
+  const PlayerData readEmpty = PlayerDataFile::Decode(PlayerDataFile::Encode(empty));
+  EXPECT_EQ(readEmpty.Stage1Levels, nullptr);
+  EXPECT_EQ(readEmpty.Settings, nullptr);
+}
+
+TEST(PlayerDataFile, WritesTheGamesClassesAsTheCSharpCompilerNamesThem) {
+  const NrbfGraph g = engine::NrbfReader::Read(PlayerDataFile::Encode(Campaign(2, false)));
+  const std::string library = "Blubbermere, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+  const NrbfClass& root = *g.ClassAt(g.root);
+  EXPECT_EQ(root.name, "PlayerData");
+  EXPECT_EQ(root.library, library);
+  ASSERT_EQ(root.members.size(), 2u);
+  EXPECT_EQ(root.members[0].name, "<Stage1Levels>k__BackingField");
+  EXPECT_EQ(root.members[1].name, "<Settings>k__BackingField");
+
+  const NrbfClass& list = *g.ClassAt(root.members[0].value);
+  EXPECT_EQ(list.name,
+            "System.Collections.Generic.List`1[[LevelData, Blubbermere, Version=0.0.0.0, "
+            "Culture=neutral, PublicKeyToken=null]]");
+  EXPECT_TRUE(list.library.empty());
+  ASSERT_EQ(list.members.size(), 3u);
+  EXPECT_EQ(g.ArrayAt(list.members[0].value)->elements.size(), 64u) << "the capacity";
+  EXPECT_TRUE(g.ArrayAt(list.members[0].value)->elements[43].isNull());
+  EXPECT_EQ(*list.members[1].value.As<std::int32_t>(), 43);
+
+  const NrbfClass& entry = *g.ClassAt(g.ArrayAt(list.members[0].value)->elements[0]);
+  EXPECT_EQ(entry.name, "LevelData");
+  ASSERT_EQ(entry.members.size(), 3u);
+  EXPECT_EQ(entry.members[0].name, "IsUnlocked");
+  EXPECT_EQ(entry.members[1].name, "SceneName");
+  EXPECT_EQ(entry.members[2].name, "LevelName");
+
+  const NrbfClass& settings = *g.ClassAt(root.members[1].value);
+  EXPECT_EQ(settings.name, "Settings");
+  EXPECT_EQ(settings.members.at(0).name, "<AudioIsMuted>k__BackingField");
+}
+
+// Another writer's names: plain member names and another library.
+TEST(PlayerDataFile, AcceptsPlainMemberNamesFromAnyLibrary) {
+  NrbfGraph g = PlayerDataFile::ToGraph(Campaign(1, true));
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    auto* c = std::get_if<NrbfClass>(&g.at(engine::NrbfRef{static_cast<std::uint32_t>(i)}));
+    if (!c || c->library.empty()) continue;
+    c->library = "Blubbermere.Game, Version=2.1.0.0";
+    c->name = "Blubbermere." + c->name;
+    for (engine::NrbfMember& m : c->members)
+      if (m.name.starts_with("<")) m.name = m.name.substr(1, m.name.find('>') - 1);
+  }
+  const PlayerData read = PlayerDataFile::FromGraph(g);
+  ASSERT_EQ(read.Stage1Levels->size(), 43u);
+  ExpectLevel(read.Stage1Levels->front(), true, "Episode1_IntroAnimationSequence", "Intro");
+  EXPECT_TRUE(read.Settings->AudioIsMuted);
+}
+
+TEST(PlayerDataFile, ARootThatIsNoPlayerDataIsAnInvalidKind) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a value store", peer::ReadVector("valuestore-mixed.fat"),
+       "invalid kind: the root is class \"System.Collections.Generic.Dictionary`2[[System.String"},
+      {"a LevelData",
+       [] {
+         NrbfGraph g = PlayerDataFile::ToGraph(Campaign(1, false));
+         const NrbfClass& list = *g.ClassAt(g.ClassAt(g.root)->members[0].value);
+         g.root = g.ArrayAt(list.members[0].value)->elements[0];
+         return engine::NrbfWriter::Write(g);
+       }(),
+       "invalid kind: the root is class \"LevelData\" of library \"Blubbermere"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      PlayerDataFile::Decode(c.bytes);
+      ADD_FAILURE() << "decoded";
+    } catch (const NrbfError& e) {
+      EXPECT_EQ(e.code(), NrbfErrorCode::InvalidKind) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(PlayerDataFile, BrokenMembersNameWhatTheyHold) {
+  struct Case {
+    const char* name;
+    std::function<void(NrbfGraph&, NrbfClass& root, NrbfClass& list, NrbfClass& entry)> change;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"no list",
+       [](NrbfGraph&, NrbfClass& root, NrbfClass&, NrbfClass&) { root.members[0].name = "Levels"; },
+       "the PlayerData has no Stage1Levels"},
+      {"a list of too many entries",
+       [](NrbfGraph&, NrbfClass&, NrbfClass& list, NrbfClass&) {
+         list.members[1].value = engine::NrbfPrimitive(std::int32_t{65});
+       },
+       "Stage1Levels claims 65 entries in 64 slots"},
+      {"an entry that is a string",
+       [](NrbfGraph& g, NrbfClass&, NrbfClass& list, NrbfClass&) {
+         std::get<engine::NrbfArray>(g.at(*list.members[0].value.ref())).elements[4] =
+             g.AddString("lvl4");
+       },
+       "entry 4 of Stage1Levels is a string, not a LevelData"},
+      {"a flag that is an Int32",
+       [](NrbfGraph&, NrbfClass&, NrbfClass&, NrbfClass& entry) {
+         entry.members[0].value = engine::NrbfPrimitive(std::int32_t{1});
+       },
+       "IsUnlocked of entry 0 is Int32 1, not a Boolean"},
+      {"settings of another class",
+       [](NrbfGraph&, NrbfClass& root, NrbfClass&, NrbfClass&) {
+         root.members[1].value = root.members[0].value;
+       },
+       "the Settings are class \"System.Collections.Generic.List`1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NrbfGraph g = PlayerDataFile::ToGraph(Campaign(1, false));
+    NrbfClass& root = std::get<NrbfClass>(g.at(*g.root.ref()));
+    NrbfClass& list = std::get<NrbfClass>(g.at(*root.members[0].value.ref()));
+    NrbfClass& entry =
+        std::get<NrbfClass>(g.at(*g.ArrayAt(list.members[0].value)->elements[0].ref()));
+    c.change(g, root, list, entry);
+    try {
+      PlayerDataFile::FromGraph(g);
+      ADD_FAILURE() << "decoded";
+    } catch (const NrbfError& e) {
+      EXPECT_EQ(e.code(), NrbfErrorCode::InvalidKind) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(PlayerDataFile, DamagedFilesFailWithAnNrbfErrorOnly) {
+  for (const char* name : {"playerdata-short.fat", "playerdata-shared-entry.fat"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::uint8_t> bytes = peer::ReadVector(name);
+    for (std::size_t length = 0; length < bytes.size(); ++length)
+      EXPECT_THROW(PlayerDataFile::Decode(std::span(bytes).first(length)), NrbfError) << length;
+    peer::ForEachFlip(bytes, 0, [](const std::vector<std::uint8_t>& flipped) {
+      try {
+        PlayerDataFile::Decode(flipped);
+      } catch (const NrbfError&) {
+      }
+    });
+  }
+}
+
+// ---- .NET reads what the game writes --------------------------------------------------------
+
+class PlayerDataFileDotNet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        std::filesystem::temp_directory_path() / ("bm-peer-player-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    if (!mono_.Build(folder_)) GTEST_SKIP() << mono_.error();
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string Print(const std::filesystem::path& file) {
+    int status = 0;
+    const std::string text = mono_.Print(file, &status);
+    EXPECT_EQ(status, 0) << text;
+    return text;
+  }
+
+  std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::filesystem::path file = folder_ / name;
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return file;
+  }
+
+  std::filesystem::path folder_;
+  peer::MonoPeer mono_;
+};
+
+TEST_F(PlayerDataFileDotNet, DotNetReadsTheGamesFilesAsItReadsItsOwn) {
+  for (const std::string name :
+       {"playerdata-campaign.fat", "playerdata-shared-entry.fat", "playerdata-short.fat"}) {
+    SCOPED_TRACE(name);
+    const PlayerData read = PlayerDataFile::Decode(peer::ReadVector(name));
+    std::string expected = Print(peer::VectorsFolder() / name);
+    // The game reads null texts as empty ones and writes them so.
+    for (std::size_t at; (at = expected.find("=null")) != std::string::npos;)
+      expected.replace(at, 5, "=\"\"");
+    EXPECT_EQ(Print(Write(name, PlayerDataFile::Encode(read))), expected);
+  }
+}
+
+TEST_F(PlayerDataFileDotNet, DotNetReadsACampaignTheGameMade) {
+  std::string expected = "PlayerData\n  Stage1Levels count=43\n";
+  for (std::size_t i = 0; i < kCampaign.size(); ++i)
+    expected += "    #" + std::to_string(i + 1) + " unlocked=" + (i < 3 ? "true" : "false") +
+                " scene=\"" + kCampaign[i].scene + "\" level=\"" + kCampaign[i].level + "\"\n";
+  expected += "  Settings muted=true\n";
+  EXPECT_EQ(Print(Write("made.fat", PlayerDataFile::Encode(Campaign(3, true)))), expected);
+}
+
+}  // namespace
+}  // namespace game

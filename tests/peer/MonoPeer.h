@@ -1,0 +1,80 @@
+#pragma once
+// Runs the .NET side (tests/peer/Blubbermere.cs under Mono) on files the C++ side wrote, so a
+// test can check that .NET's BinaryFormatter takes them back. Mono is optional on developer
+// machines (CI installs it): Available() says whether a test can run, and tests skip without.
+
+#include <sys/wait.h>
+
+#include <unistd.h>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace peer {
+
+class MonoPeer {
+ public:
+  // Builds the program into `folder` once; false (with the reason in error()) when mcs or mono
+  // is missing or the build fails.
+  bool Build(const std::filesystem::path& folder) {
+    if (!OnPath("mcs") || !OnPath("mono")) {
+      error_ = "mono or mcs is not installed";
+      return false;
+    }
+    exe_ = folder / "Blubbermere.exe";
+    const std::filesystem::path source =
+        std::filesystem::path(BM_TEST_FIXTURES).parent_path() / "peer" / "Blubbermere.cs";
+    int status = 0;
+    const std::string log =
+        Run("mcs -nologo -out:'" + exe_.string() + "' '" + source.string() + "'", &status);
+    if (status != 0) {
+      error_ = "mcs failed: " + log;
+      return false;
+    }
+    return true;
+  }
+
+  // What the program prints for `file` (its stderr too), and its exit status in `status`.
+  std::string Print(const std::filesystem::path& file, int* status) const {
+    return Run("mono '" + exe_.string() + "' print '" + file.string() + "'", status);
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  static bool OnPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    for (std::size_t start = 0; start <= rest.size();) {
+      const std::size_t end = std::min(rest.find(':', start), rest.size());
+      const std::filesystem::path candidate =
+          std::filesystem::path(rest.substr(start, end - start)) / tool;
+      if (::access(candidate.c_str(), X_OK) == 0) return true;
+      start = end + 1;
+    }
+    return false;
+  }
+
+  static std::string Run(const std::string& command, int* status) {
+    std::string output;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) {
+      *status = -1;
+      return "cannot start: " + command;
+    }
+    std::array<char, 4096> buffer{};
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+      output.append(buffer.data(), n);
+    const int result = ::pclose(pipe);
+    *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return output;
+  }
+
+  std::filesystem::path exe_;
+  std::string error_;
+};
+
+}  // namespace peer
