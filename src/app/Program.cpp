@@ -25,7 +25,10 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/platform/AchievementsSystem.h"
+#include "engine/platform/LocalAchievements.h"
 #include "engine/scenefile/Content.h"
+#include "game/GameTypes.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -44,6 +47,7 @@ fs::path ProgramDir() {
 void RegisterTypes() {
   RegisterCoreTypes();
   RegisterPhysicsTypes();
+  game::RegisterGameTypes();
 }
 
 // The message of a failed run: one line, prefixed with the program's name.
@@ -89,6 +93,10 @@ std::optional<int> Program::ParseCommandLine(int argc, const char* const* argv, 
   cli.add_option("--persistent-dir", options_.persistentDir, "Folder of the saves and the log");
   cli.add_option("--log", options_.logFile, "Write the log to FILE");
   cli.add_option("--content", options_.contentDir, "Content folder to read instead of the game's");
+  cli.add_option("--achievements", options_.achievements,
+                 "Achievements service: none (no platform client) or local (a file in the "
+                 "persistent folder)")
+      ->check(CLI::IsMember({"none", "local"}));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -188,6 +196,9 @@ int Program::Run(std::ostream& err) {
   auto& input = runtime->GetSystem<InputSystem>();
   input.SetBackend(replaying ? static_cast<InputBackend*>(replaying) : &idle);
   if (recording) input.SetRecorder(recording);
+  if (options_.achievements == "local")
+    runtime->GetSystem<AchievementsSystem>().SetService(
+        std::make_unique<LocalAchievements>(persistentDir / "achievements.json"));
   Log::Info(fmt::format("Random seed: {}", Random::runSeed()));
 
   // The objects that live for the whole run, whatever scene it starts with.

@@ -24,6 +24,7 @@ struct Options {
   std::string persistentDir;
   std::string logFile;
   std::string contentDir;
+  std::string achievements = "none";  // the achievements service: none or local
 };
 
 class Program {

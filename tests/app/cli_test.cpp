@@ -81,6 +81,7 @@ TEST_F(CommandLineTest, MistakesStopWithOneClearLineAndANonZeroExit) {
       {"--headless --frames many", "blubbermere: Could not convert: --frames = many"},
       {"--headless --frames -2", "blubbermere: --frames takes a number of frames, 0 or more"},
       {"--headless --nonsense", "blubbermere: The following argument was not expected: --nonsense"},
+      {"--headless --achievements steam", "blubbermere: --achievements: steam not in {none,local}"},
       {"--headless --replay " + (dir / "bad.replay").string(), "bad.replay:"},
       {"--headless --replay " + (dir / "missing.replay").string(), "missing.replay"},
   };

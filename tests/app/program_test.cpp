@@ -15,6 +15,8 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/Screen.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/progress/PlayerDataLoader.h"
+#include "game/progress/SteamAchievementManager.h"
 
 namespace engine {
 
@@ -153,6 +155,25 @@ TEST_F(ProgramTest, TheServicesTemplateLivesBeforeAndAcrossTheFirstScene) {
       << lastError;
   EXPECT_TRUE(found);
   EXPECT_EQ(sceneOfServices, "DontDestroyOnLoad");
+}
+
+TEST_F(ProgramTest, TheGamesServicesStartWithTheFirstScene) {
+  struct Case {
+    const char* achievements;
+    bool managerKept;
+  };
+  for (const Case c : {Case{"none", false}, Case{"local", true}}) {
+    bool manager = false, loaded = false;
+    ASSERT_EQ(RunProgram({"--headless", "--frames", "3", "--achievements", c.achievements},
+                         [&] {
+                           manager = static_cast<bool>(game::SteamAchievementManager::it.get());
+                           loaded = !game::PlayerDataLoader::playerDataPath.get().empty();
+                         }),
+              0)
+        << lastError;
+    EXPECT_EQ(manager, c.managerKept) << c.achievements;
+    EXPECT_TRUE(loaded) << "the player data is loaded before the first scene plays";
+  }
 }
 
 }  // namespace

@@ -254,8 +254,7 @@ void ValueReader::ReadReference(const YAML::Node& node, const TypeDesc& type, vo
     Fail(node, fmt::format("{} expects \"#id\" or \"@template\", not '{}'", key, text));
   }
   Object* target = type.pick(go);
-  if (!target)
-    Fail(node, fmt::format("{}: '{}' has no {}", key, text, type.name));
+  if (!target) Fail(node, fmt::format("{}: '{}' has no {}", key, text, type.name));
   type.setRef(value, target);
 }
 

@@ -1,0 +1,23 @@
+#include "engine/platform/AchievementsService.h"
+
+namespace engine {
+
+std::string_view EResultName(EResult result) {
+  switch (result) {
+    case EResult::k_EResultOK:
+      return "k_EResultOK";
+    case EResult::k_EResultFail:
+      return "k_EResultFail";
+    case EResult::k_EResultNoConnection:
+      return "k_EResultNoConnection";
+    case EResult::k_EResultInvalidParam:
+      return "k_EResultInvalidParam";
+    case EResult::k_EResultBusy:
+      return "k_EResultBusy";
+    case EResult::k_EResultTimeout:
+      return "k_EResultTimeout";
+  }
+  return "k_EResultUnknown";
+}
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ProgressTest.h"
+#include "game/progress/LvlOrder.h"
+#include "game/progress/PlayerDataFile.h"
+#include "game/progress/PlayerDataLoader.h"
+#include "game/progress/Settings.h"
+#include "game/progress/Stage1Levels.h"
+
+namespace game {
+namespace {
+
+using engine::LogLevel;
+
+class PlayerDataTest : public test::ProgressTest {
+ protected:
+  static std::vector<int> UnlockedIndices() {
+    std::vector<int> unlocked;
+    const LevelList& stage = *LvlOrder::CurrentStage();
+    for (std::size_t i = 0; i < stage.size(); ++i)
+      if (stage[i] && stage[i]->IsUnlocked) unlocked.push_back(static_cast<int>(i));
+    return unlocked;
+  }
+  PlayerData ReadFile() { return PlayerDataFile::Decode(Bytes(File("playerdata.fat"))); }
+};
+
+TEST_F(PlayerDataTest, TheBuiltInCampaignHasItsFortyThreeEntries) {
+  const LevelList& stage = *Stage1Levels::Stage1();
+  ASSERT_EQ(stage.size(), 43u);
+  struct Row {
+    int index;
+    const char* name;
+    const char* scene;
+  };
+  const Row rows[] = {{0, "Intro", "Episode1_IntroAnimationSequence"},
+                      {2, "The Biggly Wall", "lvl2"},
+                      {5, "???", "lvl5"},
+                      {11, "The Layer of Fat", "lvl17"},
+                      {13, "Prison Break", "lvl16"},
+                      {16, "Pizza Cone", "lvl13"},
+                      {17, "The Hammer", "lvl11"},
+                      {36, "???", "lvl36"},
+                      {41, "The Robot", "lvl41"},
+                      {42, "Outro", "Episode1_OutroAnimationSequence"}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(stage[r.index]->LevelName, r.name) << r.index;
+    EXPECT_EQ(stage[r.index]->SceneName, r.scene) << r.index;
+  }
+  const LevelList& demo = *Stage1Levels::StageDemo();
+  ASSERT_EQ(demo.size(), 5u);
+  EXPECT_EQ(demo[0]->SceneName, "lvl3");
+  EXPECT_TRUE(demo[0]->IsUnlocked);
+  EXPECT_NE(demo[0], stage[3]) << "the demo has entry objects of its own";
+  EXPECT_EQ(LvlOrder::CurrentStage(), Stage1Levels::Stage1());
+}
+
+TEST_F(PlayerDataTest, AFirstRunUsesTheBuiltInTableAndTheDefaults) {
+  PlayerDataLoader::LoadPlayerData();
+  EXPECT_THAT(UnlockedIndices(), ::testing::ElementsAre(0, 1));
+  EXPECT_EQ(Settings::CurrentSettings.get(), Settings::DefaultSettings());
+  EXPECT_FALSE(std::filesystem::exists(File("playerdata.fat"))) << "nothing is written yet";
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "<color=brown>Player Data Path " +
+                                               (folder / "playerdata.fat").string() + "</color>"));
+}
+
+TEST_F(PlayerDataTest, AnUnlockIsSavedWithTheWholeListAndComesBack) {
+  PlayerDataLoader::LoadPlayerData();
+  (*LvlOrder::CurrentStage())[2]->IsUnlocked = true;
+  PlayerDataLoader::SavePlayerData();
+  const PlayerData saved = ReadFile();
+  ASSERT_EQ(saved.Stage1Levels->size(), 43u);
+  EXPECT_EQ((*saved.Stage1Levels)[42]->SceneName, "Episode1_OutroAnimationSequence");
+
+  Restart();
+  LvlOrder::CurrentLevel = 5;
+  PlayerDataLoader::LoadPlayerData();
+  EXPECT_THAT(UnlockedIndices(), ::testing::ElementsAre(0, 1, 2));
+  EXPECT_EQ(LvlOrder::CurrentLevel.get(), 5) << "loading never moves the player";
+  EXPECT_EQ(Stage1Levels::Stage1(), LvlOrder::CurrentStage());
+}
+
+TEST_F(PlayerDataTest, MutingIsSavedButEveryLoadStartsWithSound) {
+  PlayerDataLoader::LoadPlayerData();
+  Settings::CurrentSettings.get()->AudioIsMuted = true;
+  PlayerDataLoader::SavePlayerData();
+  EXPECT_TRUE(ReadFile().Settings->AudioIsMuted);
+  PlayerDataLoader::LoadPlayerData();
+  EXPECT_FALSE(Settings::CurrentSettings.get()->AudioIsMuted);
+}
+
+TEST_F(PlayerDataTest, AShortListIsLoadedAsWritten) {
+  PlayerData data;
+  data.Stage1Levels = std::make_shared<LevelList>(LevelList{
+      std::make_shared<LevelData>(true, "lvl7", "Porto"),
+      std::make_shared<LevelData>(false, "", "My Custom Level"),
+  });
+  data.Settings = std::make_shared<Settings>();
+  Write(File("playerdata.fat"), PlayerDataFile::Encode(data));
+  PlayerDataLoader::LoadPlayerData();
+  ASSERT_EQ(LvlOrder::CurrentStage()->size(), 2u);
+  EXPECT_EQ((*LvlOrder::CurrentStage())[1]->LevelName, "My Custom Level");
+}
+
+TEST_F(PlayerDataTest, TheLoaderComponentLoadsWhenItStarts) {
+  (*Stage1Levels::Stage1())[9]->IsUnlocked = true;
+  PlayerDataLoader::SavePlayerData();  // before any loader started: saves to the right place
+  Restart();
+  engine::GameObject::Create("loader")->AddComponent<PlayerDataLoader>();
+  Step();
+  EXPECT_THAT(UnlockedIndices(), ::testing::ElementsAre(0, 1, 9));
+}
+
+TEST_F(PlayerDataTest, AnUnreadableFileIsMovedAsideAndTheDefaultsStay) {
+  PlayerDataLoader::SavePlayerData();
+  std::vector<std::uint8_t> bytes = Bytes(File("playerdata.fat"));
+  bytes.resize(bytes.size() / 3);
+  Write(File("playerdata.fat"), bytes);
+  PlayerDataLoader::LoadPlayerData();
+  EXPECT_THAT(UnlockedIndices(), ::testing::ElementsAre(0, 1));
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "cannot be read"));
+  const auto aside = FilesStartingWith("playerdata.fat.");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(Bytes(aside[0]), bytes);
+  EXPECT_FALSE(Settings::CurrentSettings.get()->AudioIsMuted);
+}
+
+}  // namespace
+}  // namespace game
