@@ -10,7 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace peer {
 
@@ -75,6 +79,38 @@ class MonoPeer {
 
   std::filesystem::path exe_;
   std::string error_;
+};
+
+// A fixture with the .NET program built in a folder of its own; tests skip without Mono.
+class DotNetPeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("bm-peer-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name());
+    std::filesystem::create_directories(folder_);
+    if (!mono_.Build(folder_)) GTEST_SKIP() << mono_.error();
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // What .NET prints for the file; the test fails when .NET cannot read it.
+  std::string Print(const std::filesystem::path& file) {
+    int status = 0;
+    const std::string text = mono_.Print(file, &status);
+    EXPECT_EQ(status, 0) << text;
+    return text;
+  }
+
+  std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::filesystem::path file = folder_ / name;
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return file;
+  }
+
+  std::filesystem::path folder_;
+  MonoPeer mono_;
 };
 
 }  // namespace peer

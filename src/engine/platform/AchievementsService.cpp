@@ -20,4 +20,13 @@ std::string_view EResultName(EResult result) {
   return "k_EResultUnknown";
 }
 
+void AchievementsService::RunCallbacks() {
+  std::deque<UserStatsReceived> received;
+  std::deque<UserStatsStored> stored;
+  received.swap(received_);
+  stored.swap(stored_);
+  for (const auto& c : received) userStatsReceived.Invoke(c);
+  for (const auto& c : stored) userStatsStored.Invoke(c);
+}
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 // calls at the start of every frame; a call never raises a callback from inside itself.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -62,12 +63,21 @@ class AchievementsService {
   virtual bool StoreStats() = 0;
   virtual bool ResetAllStats(bool achievementsToo) = 0;
 
-  // Raises the callbacks that are due.
-  virtual void RunCallbacks() {}
+  // Raises the callbacks queued since the last call, in the order they were queued by kind.
+  virtual void RunCallbacks();
 
   Event<const UserStatsReceived&> userStatsReceived;
   Event<const UserStatsStored&> userStatsStored;
   Event<const UserAchievementStored&> userAchievementStored;
+
+ protected:
+  // Backends answer asynchronously, as the platform does: a callback waits for RunCallbacks.
+  void QueueStatsReceived(UserStatsReceived callback) { received_.push_back(callback); }
+  void QueueStatsStored(UserStatsStored callback) { stored_.push_back(callback); }
+
+ private:
+  std::deque<UserStatsReceived> received_;
+  std::deque<UserStatsStored> stored_;
 };
 
 // The default: no client layer. Init fails, so the achievement manager removes itself.

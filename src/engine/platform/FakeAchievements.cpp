@@ -15,7 +15,7 @@ bool FakeAchievements::RequestCurrentStats() {
     --requestRefusals;
     return false;
   }
-  if (receivedResult) received_.push_back({appId, *receivedResult});
+  if (receivedResult) QueueStatsReceived({appId, *receivedResult});
   return true;
 }
 
@@ -42,7 +42,7 @@ bool FakeAchievements::SetAchievement(const std::string& apiName) {
 bool FakeAchievements::StoreStats() {
   ++storeStatsCalls;
   if (!initialized_) return false;
-  if (storedResult) stored_.push_back({appId, *storedResult});
+  if (storedResult) QueueStatsStored({appId, *storedResult});
   return storeStatsResult;
 }
 
@@ -51,15 +51,6 @@ bool FakeAchievements::ResetAllStats(bool achievementsToo) {
   if (!initialized_) return false;
   if (achievementsToo) achieved.clear();
   return true;
-}
-
-void FakeAchievements::RunCallbacks() {
-  std::deque<UserStatsReceived> received;
-  std::deque<UserStatsStored> stored;
-  received.swap(received_);
-  stored.swap(stored_);
-  for (const auto& c : received) userStatsReceived.Invoke(c);
-  for (const auto& c : stored) userStatsStored.Invoke(c);
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 // A scriptable achievements service for tests: every answer can be set, every call is
 // recorded, and callbacks are queued until RunCallbacks() (or Deliver*) raises them.
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -44,11 +43,9 @@ class FakeAchievements final : public AchievementsService {
   bool StoreStats() override;
   bool ResetAllStats(bool achievementsToo) override;
 
-  // Raises the queued callbacks, then forgets them.
-  void RunCallbacks() override;
-  // Queue a callback as the client layer would.
-  void QueueStatsReceived(UserStatsReceived callback) { received_.push_back(callback); }
-  void QueueStatsStored(UserStatsStored callback) { stored_.push_back(callback); }
+  // Queue a callback as the client layer would; RunCallbacks raises it.
+  using AchievementsService::QueueStatsReceived;
+  using AchievementsService::QueueStatsStored;
   // When set, StoreStats queues a userStatsStored callback with this result.
   std::optional<EResult> storedResult;
   // When set, an accepted RequestCurrentStats queues a userStatsReceived with this result.
@@ -56,8 +53,6 @@ class FakeAchievements final : public AchievementsService {
 
  private:
   bool initialized_ = false;
-  std::deque<UserStatsReceived> received_;
-  std::deque<UserStatsStored> stored_;
 };
 
 }  // namespace engine

@@ -36,7 +36,7 @@ bool LocalAchievements::Init() {
 
 bool LocalAchievements::RequestCurrentStats() {
   if (!initialized_) return false;
-  received_.push_back({kAppId, EResult::k_EResultOK});
+  QueueStatsReceived({kAppId, EResult::k_EResultOK});
   return true;
 }
 
@@ -74,7 +74,7 @@ bool LocalAchievements::StoreStats() {
       Log::Error(
           fmt::format("The achievements could not be saved to {}: {}", file_.string(), error));
   }
-  stored_.push_back({kAppId, ok ? EResult::k_EResultOK : EResult::k_EResultFail});
+  QueueStatsStored({kAppId, ok ? EResult::k_EResultOK : EResult::k_EResultFail});
   return ok;
 }
 
@@ -85,15 +85,6 @@ bool LocalAchievements::ResetAllStats(bool achievementsToo) {
     dirty_ = true;
   }
   return true;
-}
-
-void LocalAchievements::RunCallbacks() {
-  std::deque<UserStatsReceived> received;
-  std::deque<UserStatsStored> stored;
-  received.swap(received_);
-  stored.swap(stored_);
-  for (const auto& c : received) userStatsReceived.Invoke(c);
-  for (const auto& c : stored) userStatsStored.Invoke(c);
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 // persistent data folder ("achievements.json") and each new unlock is logged. Chosen with
 // `--achievements local`; useful to play and test the rules without the platform's client.
 
-#include <deque>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -32,7 +31,6 @@ class LocalAchievements final : public AchievementsService {
   // Writes the file (atomically) when something changed.
   bool StoreStats() override;
   bool ResetAllStats(bool achievementsToo) override;
-  void RunCallbacks() override;
 
   const std::set<std::string>& unlocked() const { return unlocked_; }
 
@@ -41,8 +39,6 @@ class LocalAchievements final : public AchievementsService {
   bool initialized_ = false;
   bool dirty_ = false;
   std::set<std::string> unlocked_;
-  std::deque<UserStatsReceived> received_;
-  std::deque<UserStatsStored> stored_;
 };
 
 }  // namespace engine

@@ -309,34 +309,7 @@ TEST(ValueStoreFile, DamagedFilesFailWithAnNrbfErrorOnly) {
 
 // ---- .NET reads what the game writes --------------------------------------------------------
 
-class ValueStoreFileDotNet : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("bm-peer-store-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    if (!mono_.Build(folder_)) GTEST_SKIP() << mono_.error();
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  std::string Print(const std::filesystem::path& file) {
-    int status = 0;
-    const std::string text = mono_.Print(file, &status);
-    EXPECT_EQ(status, 0) << text;
-    return text;
-  }
-
-  std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const std::filesystem::path file = folder_ / name;
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return file;
-  }
-
-  std::filesystem::path folder_;
-  peer::MonoPeer mono_;
-};
+class ValueStoreFileDotNet : public peer::DotNetPeerTest {};
 
 TEST_F(ValueStoreFileDotNet, DotNetReadsTheGamesFilesAsItReadsItsOwn) {
   for (const std::string name : {"valuestore-mixed.fat", "valuestore-empty.fat",
