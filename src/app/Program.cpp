@@ -65,6 +65,13 @@ fs::path DefaultContentDir() {
   return BM_CONTENT_DIR;
 }
 
+fs::path DefaultGeneratedContentDir() {
+  const fs::path beside = ProgramDir() / "content";
+  std::error_code ec;
+  if (fs::exists(beside / "project.yaml", ec)) return beside;  // an installed game: one folder
+  return BM_GENERATED_CONTENT_DIR;
+}
+
 fs::path DefaultPersistentDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
     return fs::path(xdg) / "blubbermere";
@@ -141,6 +148,7 @@ int Program::Run(std::ostream& err) {
 
   RuntimeSettings settings;
   settings.contentPath = contentDir;
+  settings.generatedContentPath = DefaultGeneratedContentDir();
   settings.dataPath = dataDir;
   settings.persistentDataPath = persistentDir;
   settings.handleSignals = true;

@@ -54,6 +54,8 @@ class Program {
 
 // The content folder beside the program when there is one, else the source tree's.
 std::filesystem::path DefaultContentDir();
+// The art and sounds made at build time: beside the program when installed, else the build's.
+std::filesystem::path DefaultGeneratedContentDir();
 // $XDG_DATA_HOME/blubbermere, else ~/.local/share/blubbermere.
 std::filesystem::path DefaultPersistentDir();
 // data/ beside the program.

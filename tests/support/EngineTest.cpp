@@ -11,6 +11,8 @@ void EngineTest::SetUp() {
   clock_ = clock.get();
   settings.clock = std::move(clock);
   settings.seed = 12345;
+  settings.contentPath = BM_CONTENT_DIR;
+  settings.generatedContentPath = BM_GENERATED_CONTENT_DIR;
   Configure(settings);
   runtime_ = std::make_unique<Runtime>(std::move(settings));
 }

@@ -22,6 +22,12 @@ class Application {
   static const std::filesystem::path& dataPath();
   // Scenes, templates and the other content files.
   static const std::filesystem::path& contentPath();
+  // Content made at build time: rasterised art, synthesised sounds.
+  static const std::filesystem::path& generatedContentPath();
+  // The content file at `relative` (for example "art/burger.png"): the hand-made content first,
+  // then the generated content; empty when neither has it. A path that would leave the content
+  // folders (absolute, or with "..") is never found.
+  static std::filesystem::path FindContentFile(const std::filesystem::path& relative);
 };
 
 }  // namespace engine

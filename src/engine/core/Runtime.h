@@ -42,6 +42,8 @@ struct RuntimeSettings {
   std::unique_ptr<Clock> clock;  // default: a SteadyClock
   std::uint64_t seed = 0;        // the run's random seed
   std::filesystem::path contentPath;
+  // Content made at build time (rasterised art, synthesised sounds), searched after contentPath.
+  std::filesystem::path generatedContentPath;
   std::filesystem::path dataPath;            // the application's data folder
   std::filesystem::path persistentDataPath;  // saves and the log
   bool handleSignals = false;                // SIGINT and SIGTERM request the quit path
