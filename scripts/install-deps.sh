@@ -6,7 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libbox2d-dev libyaml-cpp-dev libfmt-dev libspdlog-dev libcli11-dev nlohmann-json3-dev
-  libsdl2-dev
+  libsdl2-dev libepoxy-dev libopenal-dev libstb-dev
+  # Art is rasterised from SVG at build time; the game's font comes from a font package.
+  librsvg2-bin fonts-comic-neue fonts-dejavu-core
+  # The window tests run under a virtual display with Mesa's software GL.
+  xvfb xauth libgl1-mesa-dri
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # The .NET side of the save-file tests: tests/peer/ builds and runs a C# program under Mono.
   mono-mcs mono-runtime

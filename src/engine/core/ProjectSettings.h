@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/LayerMask.h"
 #include "engine/core/Vector2.h"
@@ -46,6 +48,10 @@ class ProjectSettings {
   static Physics2DSettings& physics2D();
   // The scene a run starts with when none is named on the command line.
   static std::string& startScene();
+  // Sorting layers of renderers, drawn in this order (back to front); "Default" always exists.
+  static std::vector<std::string>& sortingLayers();
+  // The place of a sorting layer in that order; -1 for a name the project does not define.
+  static int SortingLayerValue(std::string_view name);
   // Back to the defaults; the runtime calls it at start and shutdown.
   static void Reset();
 };

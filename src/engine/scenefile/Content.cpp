@@ -117,6 +117,14 @@ void Content::ReadProjectFile(const fs::path& file, const std::string& shownName
             values.Fail(layer.first, fmt::format("layer {} is outside 0 to 31", number));
           LayerMask::SetLayerName(number, layer.second.as<std::string>());
         }
+      } else if (key == "sortingLayers") {
+        // Back to front; "Default" stays where the list puts it, or first when it is left out.
+        if (!value.IsSequence()) values.Fail(value, "sortingLayers is a list of names, back to front");
+        std::vector<std::string> layers;
+        for (const auto& layer : value) layers.push_back(layer.as<std::string>());
+        if (std::find(layers.begin(), layers.end(), "Default") == layers.end())
+          layers.insert(layers.begin(), "Default");
+        ProjectSettings::sortingLayers() = layers;
       } else if (key == "tags") {
         if (!value.IsSequence()) values.Fail(value, "tags is a list of names");
         for (const auto& tag : value) Tags::Define(tag.as<std::string>());

@@ -288,6 +288,8 @@ TEST_F(SceneFileTest, ProjectSettingsComeFromProjectYaml) {
   EXPECT_EQ(ProjectSettings::startScene(), "first");
   EXPECT_EQ(LayerMask::NameToLayer("MetaBallsTouched"), 9);
   EXPECT_TRUE(Tags::IsDefined("FatDude"));
+  EXPECT_EQ(ProjectSettings::SortingLayerValue("Foreground"), 2);
+  EXPECT_EQ(ProjectSettings::SortingLayerValue("Nowhere"), -1);
   EXPECT_EQ(ProjectSettings::physics2D().gravity, Vector2(0, -5));
   EXPECT_FALSE(ProjectSettings::physics2D().Collides(8, 10));
   EXPECT_TRUE(ProjectSettings::physics2D().Collides(8, 9));
