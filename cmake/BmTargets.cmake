@@ -11,6 +11,12 @@ if(BM_SANITIZE)
   target_link_options(bm_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# What every test process runs with: system libraries' own leaks are not the game's, and the
+# sound device is OpenAL's silent one, so that tests neither need nor touch a sound card.
+set(BM_TEST_ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+set(BM_TEST_ENVIRONMENT_MODIFICATION "ALSOFT_DRIVERS=set:null")
+
 # bm_module(<target> [DEPS <targets>...])
 # A library made of every source file in the current folder. Headers are included by their
 # path below src/ ("engine/core/GameObject.h"), so a dependency that is not declared here
@@ -29,5 +35,7 @@ function(bm_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} bm_test_support GTest::gtest GTest::gmock bm_options)
-  gtest_discover_tests(${name} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "${BM_TEST_ENVIRONMENT}"
+                                  ENVIRONMENT_MODIFICATION "${BM_TEST_ENVIRONMENT_MODIFICATION}")
 endfunction()

@@ -5,6 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
+# As in every CTest entry (cmake/BmTargets.cmake): system libraries' own leaks are not the
+# game's, and sound goes to OpenAL's silent device.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export ALSOFT_DRIVERS=null
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBM_SANITIZE=ON -DBM_WERROR=ON
 cmake --build build/test
 

@@ -1,0 +1,207 @@
+// The loaders of the drawing module's assets.
+#include "engine/render/RenderAssets.h"
+
+#include <fstream>
+
+#include <fmt/format.h>
+#include <yaml-cpp/yaml.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/render/Font.h"
+#include "engine/render/MaterialFile.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scenefile/Content.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Names come from content files; they must stay inside their folder.
+bool ValidName(const std::string& kind, const std::string& name, std::string& error) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\\') != std::string::npos) {
+    error = fmt::format("'{}' is not a valid {} name", name, kind);
+    return false;
+  }
+  return true;
+}
+
+std::string Shown(const fs::path& file) {
+  return scenefile::Content::ShownName(file);
+}
+
+// Textures that content may leave out: play goes on with one made in code.
+std::shared_ptr<Texture2D> MadeInCode(const std::string& name, bool& expected) {
+  expected = true;
+  if (name == "particle") return Texture2D::MakeSoftDisc(64);
+  expected = name == "white" || name == "liquid_pattern";
+  return Texture2D::MakeWhite();
+}
+
+std::shared_ptr<void> LoadTexture(const std::string& name, std::string& error) {
+  if (!ValidName("Texture2D", name, error)) return nullptr;
+  const fs::path relative = fs::path("art") / (name + ".png");
+  const fs::path file = Application::FindContentFile(relative);
+  std::shared_ptr<Texture2D> texture;
+  if (!file.empty()) {
+    std::string why;
+    texture = Texture2D::Load(file, why);
+    if (!texture)
+      Log::Error(fmt::format("{}; drawn as plain white instead", why));
+  }
+  if (!texture) {
+    bool expected = false;
+    texture = MadeInCode(name, expected);
+    if (file.empty()) {
+      const std::string text =
+          fmt::format("{} was not found in the content or the generated art; {}", relative.string(),
+                      expected ? "using one made in code" : "drawn as plain white instead");
+      if (expected)
+        Log::Warning(text);
+      else
+        Log::Error(text);
+    }
+  }
+  texture->set_name(name);
+  return texture;
+}
+
+template <class E>
+bool ReadEnum(const YAML::Node& node, E& out) {
+  if (!node.IsScalar()) return false;
+  if (auto v = EnumInfoFor<E>().ValueOf(node.Scalar())) {
+    out = static_cast<E>(*v);
+    return true;
+  }
+  return false;
+}
+
+std::shared_ptr<void> LoadSprite(const std::string& name, std::string& error) {
+  if (!ValidName("Sprite", name, error)) return nullptr;
+  Asset<Texture2D> texture = Asset<Texture2D>::Load(name, error);
+  if (!texture) return nullptr;
+  Rect rect;
+  Vector2 pivot{0.5f, 0.5f};
+  float pixelsPerUnit = 100.0f;
+  bool explicitDensity = false;
+  FilterMode filter = texture->filterMode();
+  TextureWrapMode wrap = TextureWrapMode::Clamp;
+
+  const fs::path sidecar = Application::FindContentFile(fs::path("art") / (name + ".yaml"));
+  if (!sidecar.empty()) {
+    const std::string shown = Shown(sidecar);
+    auto problem = [&](const YAML::Node& node, const std::string& what) {
+      Log::Error(fmt::format("{}:{}: {}", shown, node.Mark().line + 1, what));
+    };
+    try {
+      const YAML::Node root = YAML::LoadFile(sidecar.string());
+      if (!root.IsMap() && !root.IsNull()) problem(root, "a sprite's file is a map");
+      if (root.IsMap()) {
+        for (const auto& entry : root) {
+          const std::string key = entry.first.Scalar();
+          const YAML::Node& v = entry.second;
+          if (key == "pixelsPerUnit") {
+            float ppu = 0.0f;
+            if (v.IsScalar() && YAML::convert<float>::decode(v, ppu) && ppu > 0.0f) {
+              pixelsPerUnit = ppu;
+              explicitDensity = true;
+            } else {
+              problem(v, "pixelsPerUnit takes a number above 0");
+            }
+          } else if (key == "pivot") {
+            if (v.IsSequence() && v.size() == 2)
+              pivot = Vector2(v[0].as<float>(), v[1].as<float>());
+            else
+              problem(v, "pivot takes two numbers [x, y], 0..1 of the sprite");
+          } else if (key == "rect") {
+            if (v.IsSequence() && v.size() == 4)
+              rect = Rect(v[0].as<float>(), v[1].as<float>(), v[2].as<float>(), v[3].as<float>());
+            else
+              problem(v, "rect takes four numbers [x, y, width, height] in pixels");
+          } else if (key == "filterMode") {
+            if (!ReadEnum(v, filter)) problem(v, "filterMode is Point, Bilinear or Trilinear");
+          } else if (key == "wrapMode") {
+            if (!ReadEnum(v, wrap)) problem(v, "wrapMode is Repeat, Clamp or Mirror");
+          } else {
+            problem(entry.first, fmt::format("unknown key '{}' (pixelsPerUnit, pivot, rect, "
+                                             "filterMode, wrapMode)",
+                                             key));
+          }
+        }
+      }
+    } catch (const YAML::Exception& e) {
+      Log::Error(fmt::format("{}:{}: {}; the sprite keeps its defaults", shown, e.mark.line + 1,
+                             e.msg));
+    }
+  }
+  texture->set_filterMode(filter);
+  texture->set_wrapMode(wrap);
+  // A sprite whose picture is missing still shows as a unit square, not as a speck of the
+  // stand-in texture's few pixels.
+  const bool missing = Application::FindContentFile(fs::path("art") / (name + ".png")).empty();
+  if (missing && !explicitDensity) pixelsPerUnit = static_cast<float>(texture->width());
+  return Sprite::Create(texture.shared(), rect, pivot, pixelsPerUnit);
+}
+
+std::shared_ptr<void> LoadFont(const std::string& name, std::string& error) {
+  if (!ValidName("Font", name, error)) return nullptr;
+  for (const char* extension : {".otf", ".ttf"}) {
+    const fs::path file = Application::FindContentFile(fs::path("fonts") / (name + extension));
+    if (file.empty()) continue;
+    auto font = Font::Load(file, error);
+    if (!font) error = fmt::format("{}", error);
+    return font;
+  }
+  error = fmt::format("no Font named '{}' (fonts/{}.otf or .ttf is in neither content folder)",
+                      name, name);
+  return nullptr;
+}
+
+std::shared_ptr<void> LoadShader(const std::string& name, std::string& error) {
+  if (!ValidName("Shader", name, error)) return nullptr;
+  const fs::path file = Application::FindContentFile(fs::path("shaders") / (name + ".shader"));
+  if (file.empty()) {
+    if (name == "Default") return Shader::Default();
+    if (name == "Passthrough") return Shader::Passthrough();
+    error = fmt::format("no Shader named '{}' (shaders/{}.shader does not exist)", name, name);
+    return nullptr;
+  }
+  return Shader::Load(file, name, Shown(file), error);
+}
+
+std::shared_ptr<void> LoadMaterial(const std::string& name, std::string& error) {
+  if (!ValidName("Material", name, error)) return nullptr;
+  const fs::path file = Application::FindContentFile(fs::path("materials") / (name + ".yaml"));
+  if (file.empty()) {
+    error = fmt::format("no Material named '{}' (materials/{}.yaml does not exist)", name, name);
+    return nullptr;
+  }
+  return MaterialFile::Read(file, name, error);
+}
+
+}  // namespace
+
+void RegisterRenderAssets() {
+  Assets::RegisterLoader(typeid(Texture2D), Texture2D::kAssetKind, LoadTexture);
+  Assets::RegisterLoader(typeid(Sprite), Sprite::kAssetKind, LoadSprite);
+  Assets::RegisterLoader(typeid(Font), Font::kAssetKind, LoadFont);
+  Assets::RegisterLoader(typeid(Shader), Shader::kAssetKind, LoadShader);
+  Assets::RegisterLoader(typeid(Material), Material::kAssetKind, LoadMaterial);
+}
+
+Asset<Material> DefaultMaterial(std::string_view name) {
+  std::string error;
+  Asset<Material> material = Asset<Material>::Load(name, error);
+  if (material) return material;
+  Log::Warning(fmt::format("{}; drawing with the built-in default shader instead", error));
+  auto made = std::make_shared<Material>();
+  made->set_name(std::string(name));
+  Asset<Material>::Add(std::string(name), made);
+  return Asset<Material>(std::string(name), made);
+}
+
+}  // namespace engine
