@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -8,6 +9,10 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <SDL.h>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/CoreTypes.h"
@@ -23,10 +28,16 @@
 #include "engine/input/InputReplay.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/input/SdlInput.h"
 #include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/AchievementsSystem.h"
 #include "engine/platform/LocalAchievements.h"
+#include "engine/render/GLRenderBackend.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Window.h"
 #include "engine/scenefile/Content.h"
 #include "game/GameTypes.h"
 
@@ -47,7 +58,17 @@ fs::path ProgramDir() {
 void RegisterTypes() {
   RegisterCoreTypes();
   RegisterPhysicsTypes();
+  RegisterRenderTypes();
+  RegisterAudioTypes();
   game::RegisterGameTypes();
+}
+
+// The content folder and the loaders of every asset kind; a new Runtime forgets the loaders.
+void RegisterAssets(const fs::path& contentDir) {
+  scenefile::Content::Register(contentDir);
+  scenefile::Content::RegisterRecordAssets<PhysicsMaterial2D>(contentDir / "physics_materials");
+  RegisterRenderAssets();
+  RegisterAudioAssets();
 }
 
 // The message of a failed run: one line, prefixed with the program's name.
@@ -104,6 +125,11 @@ std::optional<int> Program::ParseCommandLine(int argc, const char* const* argv, 
                  "Achievements service: none (no platform client) or local (a file in the "
                  "persistent folder)")
       ->check(CLI::IsMember({"none", "local"}));
+  std::string size;
+  cli.add_option("--size", size, "Window size in pixels, WxH (default 1280x720)");
+  cli.add_flag("--fullscreen", options_.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
+  cli.add_option("--screenshot", options_.screenshot,
+                 "Write the frame after --frames N frames to FILE.png, then exit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -112,6 +138,22 @@ std::optional<int> Program::ParseCommandLine(int argc, const char* const* argv, 
   } catch (const CLI::ParseError& e) {
     return Fail(err, fmt::format("{} (see --help)", e.what()), 2);
   }
+  if (!size.empty()) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+        w < 64 || h < 64 || w > 16384 || h > 16384)
+      return Fail(err, fmt::format("--size takes WIDTHxHEIGHT in pixels, such as 1280x720, not '{}'"
+                                   " (see --help)",
+                                   size),
+                  2);
+    options_.width = w;
+    options_.height = h;
+  }
+  if (!options_.screenshot.empty() && !options_.frames)
+    return Fail(err, "--screenshot needs --frames N: the picture is taken after N frames", 2);
+  if (!options_.screenshot.empty() && options_.headless)
+    return Fail(err, "--screenshot needs the window; it cannot be taken with --headless", 2);
   if (options_.frames && *options_.frames < 0)
     return Fail(err, "--frames takes a number of frames, 0 or more (see --help)", 2);
   if (!options_.replay.empty() && !options_.record.empty())
@@ -121,14 +163,53 @@ std::optional<int> Program::ParseCommandLine(int argc, const char* const* argv, 
   return std::nullopt;
 }
 
+namespace {
+
+// Everything one run holds, torn down in the reverse order of making it.
+struct Session {
+  std::unique_ptr<Window> window;  // null in headless runs
+  std::unique_ptr<SdlInput> sdlInput;
+  ScriptedInput idle;
+  std::unique_ptr<Runtime> runtime;
+  InputReplay* replaying = nullptr;
+  InputRecorder* recording = nullptr;
+
+  ~Session() {
+    if (runtime) {
+      if (auto* input = runtime->FindSystem<InputSystem>()) input->SetBackend(nullptr);
+      runtime.reset();
+    }
+    sdlInput.reset();
+    window.reset();
+  }
+};
+
+// The window's events: the close button and signals end the run through the quit path, F11
+// and Alt+Enter switch fullscreen, the rest is input (unless a replay plays the input).
+void PumpWindowEvents(Session& s) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) s.runtime->RequestQuit();
+    if (s.window->HandleEvent(e)) s.sdlInput->SetScreenSize(s.window->width(), s.window->height());
+    if (s.window->closeRequested()) s.runtime->RequestQuit();
+    if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+        (e.key.keysym.sym == SDLK_F11 ||
+         (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+      s.window->ToggleFullscreen();
+      continue;
+    }
+    if (!s.replaying) s.sdlInput->HandleEvent(e);
+  }
+}
+
+}  // namespace
+
 int Program::Run(std::ostream& err) {
   const fs::path contentDir =
       options_.contentDir.empty() ? DefaultContentDir() : fs::path(options_.contentDir);
   const fs::path persistentDir =
       options_.persistentDir.empty() ? DefaultPersistentDir() : fs::path(options_.persistentDir);
   const fs::path dataDir = options_.dataDir.empty() ? DefaultDataDir() : fs::path(options_.dataDir);
-
-  if (!options_.headless) return Fail(err, "this build has no window yet; run it with --headless");
 
   std::error_code ec;
   fs::create_directories(persistentDir, ec);
@@ -146,6 +227,20 @@ int Program::Run(std::ostream& err) {
     }
   } logReset;
 
+  Session s;
+  if (!options_.headless) {
+    WindowSettings window;
+    window.width = options_.width;
+    window.height = options_.height;
+    window.fullscreen = options_.fullscreen;
+    std::string error;
+    s.window = Window::Open(window, &error);
+    if (!s.window) return Fail(err, error);
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    s.sdlInput = std::make_unique<SdlInput>();
+    s.sdlInput->SetScreenSize(s.window->width(), s.window->height());
+  }
+
   RuntimeSettings settings;
   settings.contentPath = contentDir;
   settings.generatedContentPath = DefaultGeneratedContentDir();
@@ -153,30 +248,29 @@ int Program::Run(std::ostream& err) {
   settings.persistentDataPath = persistentDir;
   settings.handleSignals = true;
 
-  std::unique_ptr<InputReplay> replay;
-  InputReplay* replaying = nullptr;
-  InputRecorder* recording = nullptr;
   std::string scene = options_.scene;
   if (!options_.replay.empty()) {
     std::string error;
-    replay = InputReplay::Load(options_.replay, &error);
+    std::unique_ptr<InputReplay> replay = InputReplay::Load(options_.replay, &error);
     if (!replay) return Fail(err, error);
-    replaying = replay.get();
-    settings.seed = replaying->header().seed;
-    scene = replaying->header().scene;
+    s.replaying = replay.get();
+    settings.seed = s.replaying->header().seed;
+    scene = s.replaying->header().scene;
     settings.clock = std::move(replay);
   } else {
     settings.seed = options_.seed ? *options_.seed : std::random_device{}();
   }
-
-  if (!settings.clock) settings.clock = std::make_unique<SteppedClock>(kHeadlessFrame);
+  // A headless frame lasts exactly 1/60 s of game time; a window's frames last what they last.
+  auto frameClock = [&]() -> std::unique_ptr<Clock> {
+    if (s.window) return std::make_unique<SteadyClock>();
+    return std::make_unique<SteppedClock>(kHeadlessFrame);
+  };
+  if (!settings.clock) settings.clock = frameClock();
 
   RegisterTypes();
-  ScriptedInput idle;
-  auto runtime = std::make_unique<Runtime>(std::move(settings));
+  s.runtime = std::make_unique<Runtime>(std::move(settings));
   try {
-    scenefile::Content::Register(contentDir);
-    scenefile::Content::RegisterRecordAssets<PhysicsMaterial2D>(contentDir / "physics_materials");
+    RegisterAssets(contentDir);
   } catch (const ContentError& e) {
     return Fail(err, e.what());
   }
@@ -193,19 +287,37 @@ int Program::Run(std::ostream& err) {
     ReplayHeader header;
     header.seed = Random::runSeed();
     header.scene = scene;
+    if (s.window) {
+      header.screenWidth = s.window->width();
+      header.screenHeight = s.window->height();
+    }
     std::string error;
-    auto recorder = InputRecorder::Open(options_.record, header,
-                                        std::make_unique<SteppedClock>(kHeadlessFrame), &error);
+    auto recorder = InputRecorder::Open(options_.record, header, frameClock(), &error);
     if (!recorder) return Fail(err, error);
-    recording = recorder.get();
-    runtime->ReplaceClock(std::move(recorder));
+    s.recording = recorder.get();
+    s.runtime->ReplaceClock(std::move(recorder));
   }
 
-  auto& input = runtime->GetSystem<InputSystem>();
-  input.SetBackend(replaying ? static_cast<InputBackend*>(replaying) : &idle);
-  if (recording) input.SetRecorder(recording);
+  auto& input = s.runtime->GetSystem<InputSystem>();
+  if (s.replaying)
+    input.SetBackend(s.replaying);
+  else if (s.sdlInput)
+    input.SetBackend(s.sdlInput.get());
+  else
+    input.SetBackend(&s.idle);
+  if (s.recording) input.SetRecorder(s.recording);
+
+  if (s.window) {
+    std::string error;
+    std::unique_ptr<GLRenderBackend> gl = GLRenderBackend::Create(*s.window, &error);
+    if (!gl) return Fail(err, error);
+    RenderSystem::Get().SetBackend(std::move(gl));
+    // Recorded runs and replays stay silent on the device only when headless: with a window
+    // the player hears the game. What the game sees of sound runs on the engine's clock.
+    AudioSystem::Get().UseDevice();
+  }
   if (options_.achievements == "local")
-    runtime->GetSystem<AchievementsSystem>().SetService(
+    s.runtime->GetSystem<AchievementsSystem>().SetService(
         std::make_unique<LocalAchievements>(persistentDir / "achievements.json"));
   Log::Info(fmt::format("Random seed: {}", Random::runSeed()));
 
@@ -227,17 +339,29 @@ int Program::Run(std::ostream& err) {
   std::int64_t frame = 0;
   for (;; ++frame) {
     if (options_.frames && frame >= *options_.frames) break;
-    if (replaying && replaying->finished()) break;
-    if (runtime->quitRequested()) break;
-    runtime->Frame();
+    if (s.replaying && s.replaying->finished()) break;
+    if (s.window) PumpWindowEvents(s);
+    if (s.runtime->quitRequested()) break;
+    if (beforeFrame) beforeFrame(frame);
+    // The picture of the last frame asked for.
+    if (!options_.screenshot.empty() && frame + 1 == *options_.frames)
+      RenderSystem::Get().RequestScreenshot(options_.screenshot);
+    s.runtime->Frame();
   }
   if (afterLastFrame) afterLastFrame();
-  summary_ = fmt::format("Ran '{}' headless for {} frames, {:.2f} s of game time; the log is {}",
-                         scene, frame, Time::timeAsDouble(), logFile.string());
+  summary_ = fmt::format("Ran '{}'{} for {} frames, {:.2f} s of game time; the log is {}", scene,
+                         s.window ? "" : " headless", frame, Time::timeAsDouble(),
+                         logFile.string());
   Log::Info(summary_);
-  runtime->Quit();
-  input.SetBackend(nullptr);
-  runtime.reset();
+  s.runtime->Quit();
+
+  if (!options_.screenshot.empty()) {
+    const auto& shot = RenderSystem::Get().lastScreenshot();
+    if (!shot || !shot->ok)
+      return Fail(err, fmt::format("the screenshot {} was not written: {}", options_.screenshot,
+                                   shot ? shot->error : "the run ended before its last frame"));
+    summary_ += "; the screenshot is " + options_.screenshot;
+  }
   return 0;
 }
 

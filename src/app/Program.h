@@ -25,6 +25,10 @@ struct Options {
   std::string logFile;
   std::string contentDir;
   std::string achievements = "none";  // the achievements service: none or local
+  std::string screenshot;             // a PNG of the frame after --frames frames
+  int width = 1280;                   // --size WxH
+  int height = 720;
+  bool fullscreen = false;
 };
 
 class Program {
@@ -42,8 +46,10 @@ class Program {
   // one line on `err`.
   int Run(std::ostream& err);
 
-  // Tests look at the world after the last frame, before the quit path runs.
+  // Tests look at the world after the last frame, before the quit path runs, and act before
+  // each frame (the frame's number, from 0).
   std::function<void()> afterLastFrame;
+  std::function<void(std::int64_t frame)> beforeFrame;
   // One line on how the run went, for the player who started it.
   const std::string& summary() const { return summary_; }
 
