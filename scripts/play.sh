@@ -7,8 +7,4 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_BUILD_TESTS=OFF \
   -DBM_BUILD_BENCH=OFF >/dev/null
 cmake --build build/release --target blubbermere
-if [ $# -eq 0 ]; then
-  # The window arrives with the renderer; until then the game runs its start scene headless.
-  set -- --headless --frames 600
-fi
 exec build/release/src/app/blubbermere "$@"

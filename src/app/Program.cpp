@@ -47,7 +47,7 @@ using namespace engine;
 
 namespace {
 
-constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr double kFixedFrame = 1.0 / 60.0;
 
 fs::path ProgramDir() {
   std::error_code ec;
@@ -260,10 +260,11 @@ int Program::Run(std::ostream& err) {
   } else {
     settings.seed = options_.seed ? *options_.seed : std::random_device{}();
   }
-  // A headless frame lasts exactly 1/60 s of game time; a window's frames last what they last.
+  // A headless frame lasts exactly 1/60 s of game time, and so does a frame of a screenshot
+  // run, so that the same run takes the same picture; a window's frames last what they last.
   auto frameClock = [&]() -> std::unique_ptr<Clock> {
-    if (s.window) return std::make_unique<SteadyClock>();
-    return std::make_unique<SteppedClock>(kHeadlessFrame);
+    if (s.window && options_.screenshot.empty()) return std::make_unique<SteadyClock>();
+    return std::make_unique<SteppedClock>(kFixedFrame);
   };
   if (!settings.clock) settings.clock = frameClock();
 

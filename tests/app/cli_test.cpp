@@ -82,6 +82,12 @@ TEST_F(CommandLineTest, MistakesStopWithOneClearLineAndANonZeroExit) {
       {"--headless --frames -2", "blubbermere: --frames takes a number of frames, 0 or more"},
       {"--headless --nonsense", "blubbermere: The following argument was not expected: --nonsense"},
       {"--headless --achievements steam", "blubbermere: --achievements: steam not in {none,local}"},
+      {"--size 800", "blubbermere: --size takes WIDTHxHEIGHT in pixels, such as 1280x720, not '800'"},
+      {"--size 10x10", "not '10x10'"},
+      {"--size 800x600x2", "not '800x600x2'"},
+      {"--screenshot shot.png", "blubbermere: --screenshot needs --frames N"},
+      {"--headless --frames 2 --screenshot shot.png",
+       "blubbermere: --screenshot needs the window; it cannot be taken with --headless"},
       {"--headless --replay " + (dir / "bad.replay").string(), "bad.replay:"},
       {"--headless --replay " + (dir / "missing.replay").string(), "missing.replay"},
   };
