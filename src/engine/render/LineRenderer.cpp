@@ -52,20 +52,26 @@ Bounds LineRenderer::bounds() const {
       std::max(std::abs(startWidth_), std::abs(endWidth_)) * std::abs(widthMultiplier_) * 0.5f;
   // Widths are laid out in the xy plane, so only x and y grow.
   b.extents = Vector3(b.extents.x + half, b.extents.y + half, b.extents.z);
+  LineStrip::Encapsulate(b, StripPoints(), loop_);
   return b;
 }
 
-void LineRenderer::AppendGeometry(DrawList& list, const Material& material) const {
+std::vector<StripPoint> LineRenderer::StripPoints() const {
   const std::vector<Vector3> world = WorldPositions();
-  if (world.size() < 2) return;
   std::vector<StripPoint> points(world.size());
-  const float last = static_cast<float>(world.size() - 1);
+  const float last = static_cast<float>(std::max<std::size_t>(world.size(), 2) - 1);
   for (std::size_t i = 0; i < world.size(); ++i) {
     const float t = static_cast<float>(i) / last;
     points[i].position = world[i];
     points[i].width = (startWidth_ + (endWidth_ - startWidth_) * t) * widthMultiplier_;
     points[i].color = Color::Lerp(startColor_, endColor_, t);
   }
+  return points;
+}
+
+void LineRenderer::AppendGeometry(DrawList& list, const Material& material) const {
+  std::vector<StripPoint> points = StripPoints();
+  if (points.size() < 2) return;
   const float closing = LineStrip::SetTextureCoordinates(points, textureMode_, loop_);
   list.Use(material, nullptr);
   LineStrip::Append(list, points, loop_, closing);

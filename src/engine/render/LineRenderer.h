@@ -54,6 +54,8 @@ class LineRenderer final : public Renderer {
 
  private:
   std::vector<Vector3> WorldPositions() const;
+  // The drawn points: world positions with their widths and colours.
+  std::vector<StripPoint> StripPoints() const;
 
   std::vector<Vector3> positions_{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
   bool useWorldSpace_ = true;

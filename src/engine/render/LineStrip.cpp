@@ -16,27 +16,10 @@ Vector2 Direction(const Vector3& from, const Vector3& to) {
 
 constexpr float kMiterLimit = 4.0f;
 
-}  // namespace
-
-float LineStrip::SetTextureCoordinates(std::vector<StripPoint>& points, LineTextureMode mode,
-                                      bool loop) {
-  if (points.empty()) return 0.0f;
-  float distance = 0.0f;
-  points[0].u = 0.0f;
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    distance += (points[i].position - points[i - 1].position).magnitude();
-    points[i].u = distance;
-  }
-  float total = distance;
-  if (loop && points.size() > 2)
-    total += (points.front().position - points.back().position).magnitude();
-  if (mode == LineTextureMode::Stretch && total > 0.0f)
-    for (StripPoint& p : points) p.u /= total;
-  return mode == LineTextureMode::Stretch ? 1.0f : total;
-}
-
-void LineStrip::Append(DrawList& list, const std::vector<StripPoint>& input, bool loop,
-                       float closingU) {
+// The two edge vertices of every point and the triangles between them; empty when the points
+// give no line.
+void Build(const std::vector<StripPoint>& input, bool loop, float closingU,
+           std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
   std::vector<StripPoint> points;
   points.reserve(input.size() + 1);
   // Points at the same place give no direction; the line goes on from the first of them.
@@ -51,8 +34,6 @@ void LineStrip::Append(DrawList& list, const std::vector<StripPoint>& input, boo
     points.push_back(end);
   }
   const std::size_t n = points.size();
-  std::vector<Vertex> vertices;
-  std::vector<std::uint32_t> indices;
   vertices.reserve(n * 2);
   for (std::size_t i = 0; i < n; ++i) {
     Vector2 before, after;
@@ -82,7 +63,40 @@ void LineStrip::Append(DrawList& list, const std::vector<StripPoint>& input, boo
       indices.insert(indices.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
     }
   }
-  list.AddTriangles(vertices, indices);
+}
+
+}  // namespace
+
+float LineStrip::SetTextureCoordinates(std::vector<StripPoint>& points, LineTextureMode mode,
+                                      bool loop) {
+  if (points.empty()) return 0.0f;
+  float distance = 0.0f;
+  points[0].u = 0.0f;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    distance += (points[i].position - points[i - 1].position).magnitude();
+    points[i].u = distance;
+  }
+  float total = distance;
+  if (loop && points.size() > 2)
+    total += (points.front().position - points.back().position).magnitude();
+  if (mode == LineTextureMode::Stretch && total > 0.0f)
+    for (StripPoint& p : points) p.u /= total;
+  return mode == LineTextureMode::Stretch ? 1.0f : total;
+}
+
+void LineStrip::Append(DrawList& list, const std::vector<StripPoint>& input, bool loop,
+                       float closingU) {
+  std::vector<Vertex> vertices;
+  std::vector<std::uint32_t> indices;
+  Build(input, loop, closingU, vertices, indices);
+  if (!indices.empty()) list.AddTriangles(vertices, indices);
+}
+
+void LineStrip::Encapsulate(Bounds& box, const std::vector<StripPoint>& points, bool loop) {
+  std::vector<Vertex> vertices;
+  std::vector<std::uint32_t> indices;
+  Build(points, loop, 1.0f, vertices, indices);
+  for (const Vertex& v : vertices) box.Encapsulate(Vector3(v.x, v.y, v.z));
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Color.h"
 #include "engine/core/EnumInfo.h"
 #include "engine/core/Vector3.h"
@@ -33,6 +34,9 @@ class LineStrip {
   // the texture coordinate is `closingU`.
   static void Append(DrawList& list, const std::vector<StripPoint>& points, bool loop,
                      float closingU = 1.0f);
+  // Grows `box` to hold everything Append would add for the points: a mitred corner reaches
+  // past half the width, up to the mitre limit.
+  static void Encapsulate(Bounds& box, const std::vector<StripPoint>& points, bool loop);
   // Sets each point's u: distance along the line divided by the whole length (Stretch), or the
   // distance itself (Tile). With `loop`, the closing segment counts. Returns the u at the end
   // of the closing segment.

@@ -204,8 +204,10 @@ class Reader {
       Problem(value, expected);
       return;
     }
-    const std::string kind = value.begin()->first.Scalar();
-    const YAML::Node& v = value.begin()->second;
+    // Copies: the pair an iterator points at lives only as long as the iterator.
+    const YAML::const_iterator only = value.begin();
+    const std::string kind = only->first.Scalar();
+    const YAML::Node v = only->second;
     float f = 0.0f;
     int i = 0;
     Vector4 vec;

@@ -122,7 +122,9 @@ void ParticleSystem::EmitOne() {
 }
 
 void ParticleSystem::Simulate() {
-  if (state_ != State::Playing) return;
+  // Particles emitted into a stopped system (Emit from code) still move and die; only Pause
+  // freezes them. A stopped system is never emitting, so it adds none of its own.
+  if (state_ == State::Paused) return;
   const float dt = Time::deltaTime();
   Vector3 gravity = Vector3(ProjectSettings::physics2D().gravity) * gravityModifier_;
   if (simulationSpace_ == ParticleSystemSimulationSpace::Local)

@@ -67,7 +67,8 @@ class ParticleSystem final : public Renderer {
   void Pause();
   // Removes every living particle.
   void Clear();
-  // Emits `count` particles now (as many as maxParticles leaves room for), playing or not.
+  // Emits `count` particles now (as many as maxParticles leaves room for), playing or not; in a
+  // stopped system they still move and die, and it stays stopped.
   void Emit(int count);
 
   bool isPlaying() const { return state_ == State::Playing; }

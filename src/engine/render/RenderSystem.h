@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,11 @@ class RenderSystem final : public System {
   void AddRenderer(Renderer& renderer);
   void RemoveRenderer(Renderer& renderer);
   std::size_t rendererCount() const { return renderers_.size(); }
+  // Engine-internal: true the first time in this run that a renderer names this undefined
+  // sorting layer, so that a scene repeating the mistake on many renderers logs it once.
+  bool FirstUseOfUnknownSortingLayer(const std::string& name) {
+    return unknownSortingLayers_.insert(name).second;
+  }
 
  private:
   struct Item;
@@ -133,6 +139,7 @@ class RenderSystem final : public System {
   std::vector<Camera*> cameras_;
   std::vector<Renderer*> renderers_;
   std::vector<Renderer*> simulated_;
+  std::set<std::string, std::less<>> unknownSortingLayers_;
   DrawList list_;
   FrameStats stats_;
   int frameWidth_ = 0;

@@ -70,7 +70,9 @@ void Renderer::set_material(std::shared_ptr<Material> material) {
 }
 
 void Renderer::set_sortingLayerName(const std::string& name) {
-  if (ProjectSettings::SortingLayerValue(name) < 0)
+  RenderSystem* system = RenderSystem::Find();
+  if (ProjectSettings::SortingLayerValue(name) < 0 &&
+      (!system || system->FirstUseOfUnknownSortingLayer(name)))
     Log::Warning(fmt::format("Sorting layer '{}' is not defined in the project; '{}' draws on "
                              "\"Default\"",
                              name, this->name()),

@@ -78,9 +78,10 @@ TextLayoutResult TextLayout::Build(const Font& font, const std::vector<TextRun>&
   for (std::size_t i = 0; i < chars.size(); ++i) {
     const char32_t cp = chars[i].codepoint;
     if (cp == '\n' || cp == '\r') {
-      if (cp == '\r' && i + 1 < chars.size() && chars[i + 1].codepoint == '\n') continue;
       line.end = i;
       lines.push_back(line);
+      // "\r\n" is one break; the line ends before the '\r', which would otherwise show as '?'.
+      if (cp == '\r' && i + 1 < chars.size() && chars[i + 1].codepoint == '\n') ++i;
       line = Line{i + 1, i + 1, 0.0f};
       pen = 0.0f;
       lastSpace = SIZE_MAX;

@@ -49,10 +49,11 @@ Bounds TrailRenderer::bounds() const {
   const float half =
       std::max(std::abs(startWidth_), std::abs(endWidth_)) * std::abs(widthMultiplier_) * 0.5f;
   b.extents = Vector3(b.extents.x + half, b.extents.y + half, b.extents.z);
+  LineStrip::Encapsulate(b, StripPoints(), false);
   return b;
 }
 
-void TrailRenderer::AppendGeometry(DrawList& list, const Material& material) const {
+std::vector<StripPoint> TrailRenderer::StripPoints() const {
   // Newest first, so that the start of the line is at the object.
   std::vector<StripPoint> points;
   const double now = Time::timeAsDouble();
@@ -69,6 +70,11 @@ void TrailRenderer::AppendGeometry(DrawList& list, const Material& material) con
   if (emitting_ && (points_.empty() || (here - points_.back().position).sqrMagnitude() > 1e-12f))
     add(here, now);
   for (auto it = points_.rbegin(); it != points_.rend(); ++it) add(it->position, it->time);
+  return points;
+}
+
+void TrailRenderer::AppendGeometry(DrawList& list, const Material& material) const {
+  std::vector<StripPoint> points = StripPoints();
   if (points.size() < 2) return;
   LineStrip::SetTextureCoordinates(points, textureMode_, false);
   list.Use(material, nullptr);

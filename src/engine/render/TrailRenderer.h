@@ -60,6 +60,10 @@ class TrailRenderer final : public Renderer {
     double time;
   };
 
+  // The drawn points, newest first: the object (while emitting) and the recorded points, with
+  // the widths and colours of their ages.
+  std::vector<StripPoint> StripPoints() const;
+
   float time_ = 5.0f;
   float startWidth_ = 1.0f;
   float endWidth_ = 1.0f;
