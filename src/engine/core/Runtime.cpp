@@ -137,6 +137,15 @@ void Runtime::ReplaceClock(std::unique_ptr<Clock> clock) {
   state_->time.startReading = state_->time.lastReading = clock_->Now();
 }
 
+void Runtime::RunSystems(void (System::*phase)()) {
+  // A system may be made during another's phase (the first canvas enabled by a click makes the
+  // UI's); walking a copy keeps the walk valid, and the new system joins from the next phase.
+  std::vector<System*> systems;
+  systems.reserve(systems_.size());
+  for (const auto& system : systems_) systems.push_back(system.get());
+  for (System* system : systems) (system->*phase)();
+}
+
 System& Runtime::AddSystem(std::unique_ptr<System> system) {
   System& added = *system;
   systems_.push_back(std::move(system));
@@ -197,7 +206,7 @@ void Runtime::Frame() {
   t.time += t.deltaTime;
   ++t.frameCount;
 
-  for (const auto& system : systems_) system->BeginFrame();
+  RunSystems(&System::BeginFrame);
   Lifecycle::RunPendingStarts();
 
   // Fixed steps catch up with the frame's time; the small tolerance keeps a frame of exactly
@@ -208,9 +217,9 @@ void Runtime::Frame() {
   RunHookList(s.hooks[kUpdateList], &Component::Update, "Update");
   s.routines.Resume(RoutineScheduler::Phase::Frame);
   RunHookList(s.hooks[kLateUpdateList], &Component::LateUpdate, "LateUpdate");
-  for (const auto& system : systems_) system->Draw();
+  RunSystems(&System::Draw);
   s.routines.Resume(RoutineScheduler::Phase::EndOfFrame);
-  for (const auto& system : systems_) system->EndFrame();
+  RunSystems(&System::EndFrame);
 
   FlushDestroys(s);
   FlushSceneOperations();
@@ -225,7 +234,7 @@ void Runtime::RunFixedStep() {
   t.inFixedStep = true;
   Lifecycle::RunPendingStarts();
   RunHookList(s.hooks[kFixedUpdateList], &Component::FixedUpdate, "FixedUpdate");
-  for (const auto& system : systems_) system->FixedStep();
+  RunSystems(&System::FixedStep);
   s.routines.Resume(RoutineScheduler::Phase::FixedStep);
   t.inFixedStep = false;
 }

@@ -96,6 +96,7 @@ class Runtime {
   State& state() { return *state_; }
 
  private:
+  void RunSystems(void (System::*phase)());
   void RunFixedStep();
   void Shutdown();
 

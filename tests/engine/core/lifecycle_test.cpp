@@ -1,4 +1,5 @@
 #include <stdexcept>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -184,6 +185,53 @@ TEST_F(LifecycleTest, ShuttingDownTheRuntimeDestroysEveryObject) {
   EXPECT_THAT(calls, ElementsAre("r.OnDisable", "r.OnDestroy"));
   EXPECT_EQ(Object::LiveCount(), 0u);
   EngineTest::SetUp();  // so that the fixture's own TearDown finds a runtime
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Systems that make more systems while the loop walks them, as the first canvas enabled by a
+// click makes the UI's system during input processing.
+struct MadeSystem final : System {
+  static inline std::vector<std::string>* calls = nullptr;
+  void BeginFrame() override { calls->push_back("spawned.BeginFrame"); }
+  void Draw() override { calls->push_back("spawned.Draw"); }
+};
+template <int N>
+struct Numbered final : System {};
+
+// Walked after the maker, so that the walk goes on past the point where the list moved.
+struct LaterSystem final : System {
+  int order() const override { return 50; }
+};
+
+struct SystemMaker final : System {
+  bool done = false;
+  void BeginFrame() override {
+    if (done) return;
+    done = true;
+    // Enough new systems to move the runtime's list in memory.
+    Runtime& r = Runtime::current();
+    [&]<int... N>(std::integer_sequence<int, N...>) {
+      (r.GetSystem<Numbered<N>>(), ...);
+    }(std::make_integer_sequence<int, 64>());
+    r.GetSystem<MadeSystem>();
+  }
+};
+
+TEST_F(LifecycleTest, ASystemMadeDuringAPhaseJoinsFromTheNextPhase) {
+  MadeSystem::calls = &calls;
+  runtime().GetSystem<LaterSystem>();
+  runtime().GetSystem<SystemMaker>();
+  Step(1, 0.01);
+  EXPECT_THAT(calls, ElementsAre("spawned.Draw"));
+  calls.clear();
+  Step(1, 0.01);
+  EXPECT_THAT(calls, ElementsAre("spawned.BeginFrame", "spawned.Draw"));
+  MadeSystem::calls = nullptr;
 }
 
 }  // namespace
