@@ -1,0 +1,49 @@
+#pragma once
+// The engine system that moves tweens. One per Runtime, made by the first Play (or by Get()), and
+// destroyed with the runtime: the tweens it still holds are stopped then, so a pointer kept past
+// the run reads as stopped and a new run starts with none.
+//
+// It ticks once a frame in the Draw phase, which is the loop's first point for systems after
+// Update: after LateUpdate, before the UI pass and drawing, so every frame is drawn with its
+// tweens applied. Each tween advances by Time::deltaTime(), or Time::unscaledDeltaTime() when it
+// asks for real time. Tweens played during a handler of this tick are ticked in the same pass.
+//
+// Main thread only.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+class AbstractTween;
+
+class TweenSystem final : public System {
+ public:
+  TweenSystem() = default;
+  ~TweenSystem() override;
+  TweenSystem(const TweenSystem&) = delete;
+  TweenSystem& operator=(const TweenSystem&) = delete;
+
+  // The current runtime's system, made on first use. Needs a live Runtime.
+  static TweenSystem& Get();
+  // The system if the current runtime has one (and there is a runtime); never makes one.
+  static TweenSystem* Find();
+
+  // After LateUpdate, like the UI (900) and before it; the RenderSystem draws at 1000.
+  static constexpr int kOrder = 800;
+  int order() const override { return kOrder; }
+  void Draw() override;
+
+  // For AbstractTween::Play: from now on the system keeps the tween alive and moves it.
+  void Add(std::shared_ptr<AbstractTween> tween);
+  // Tweens that have been played and have not finished (groups count once, not their members).
+  std::size_t count() const;
+
+ private:
+  std::vector<std::shared_ptr<AbstractTween>> tweens_;
+};
+
+}  // namespace engine
