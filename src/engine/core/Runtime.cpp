@@ -215,6 +215,7 @@ void Runtime::Frame() {
 
   Lifecycle::RunPendingStarts();
   RunHookList(s.hooks[kUpdateList], &Component::Update, "Update");
+  RunSystems(&System::Update);
   s.routines.Resume(RoutineScheduler::Phase::Frame);
   RunHookList(s.hooks[kLateUpdateList], &Component::LateUpdate, "LateUpdate");
   RunSystems(&System::Draw);

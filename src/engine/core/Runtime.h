@@ -34,6 +34,7 @@ class System {
   virtual int order() const { return 0; }
   virtual void BeginFrame() {}  // input sampling; Time is already advanced
   virtual void FixedStep() {}   // after every FixedUpdate of the step
+  virtual void Update() {}      // after every Update, before the frame's routines and LateUpdate
   virtual void Draw() {}        // after LateUpdate
   virtual void EndFrame() {}    // after the end-of-frame routines
 };

@@ -11,7 +11,7 @@
 // (capturing it would keep the tween alive for ever). For one iteration they come in the order
 // onBegin, onUpdate at every tick, then onComplete once after the last onUpdate. onBegin comes at
 // the start of every iteration, not once per tween: a looping path restarts what it does along the
-// way. They run inside the TweenSystem's tick (after LateUpdate, before drawing), where a handler
+// way. They run inside the TweenSystem's tick (right after Update), where a handler
 // may start, stop or pause any tween, this one included. An exception thrown by a handler is
 // logged and stops the tween.
 //

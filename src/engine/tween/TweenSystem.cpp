@@ -37,7 +37,7 @@ std::size_t TweenSystem::count() const {
       tweens_.begin(), tweens_.end(), [](const auto& tween) { return !tween->isFinished(); }));
 }
 
-void TweenSystem::Draw() {
+void TweenSystem::Update() {
   const long long frame = Time::frameCount();
   // By index: handlers play new tweens, which join this pass.
   for (std::size_t i = 0; i < tweens_.size(); ++i) {

@@ -3,9 +3,9 @@
 // destroyed with the runtime: the tweens it still holds are stopped then, so a pointer kept past
 // the run reads as stopped and a new run starts with none.
 //
-// It ticks once a frame in the Draw phase, which is the loop's first point for systems after
-// Update: after LateUpdate, before the UI pass and drawing, so every frame is drawn with its
-// tweens applied. Each tween advances by Time::deltaTime(), or Time::unscaledDeltaTime() when it
+// It ticks once a frame right after every component's Update, as a component's own Update would
+// move its object: routines resumed after Update and every LateUpdate (a camera that follows a
+// tweened object) see this frame's positions. Each tween advances by Time::deltaTime(), or Time::unscaledDeltaTime() when it
 // asks for real time. Tweens played during a handler of this tick are ticked in the same pass.
 //
 // Main thread only.
@@ -32,10 +32,9 @@ class TweenSystem final : public System {
   // The system if the current runtime has one (and there is a runtime); never makes one.
   static TweenSystem* Find();
 
-  // After LateUpdate, like the UI (900) and before it; the RenderSystem draws at 1000.
   static constexpr int kOrder = 800;
   int order() const override { return kOrder; }
-  void Draw() override;
+  void Update() override;
 
   // For AbstractTween::Play: from now on the system keeps the tween alive and moves it.
   void Add(std::shared_ptr<AbstractTween> tween);

@@ -33,6 +33,17 @@ class FadeOwner final : public Component {
 
 void FadeOwner::Reflect(TypeBuilder<FadeOwner>& /*t*/) {}
 
+// Notes where its object is in LateUpdate, as a camera following it would look.
+class LateWatcher final : public Component {
+  BM_COMPONENT(LateWatcher, Component)
+
+ public:
+  void LateUpdate() override { seen = transform()->position().x; }
+  float seen = -1.0f;
+};
+
+void LateWatcher::Reflect(TypeBuilder<LateWatcher>& /*t*/) {}
+
 namespace {
 
 using test::Near;
@@ -55,6 +66,15 @@ class TweenCallbackTest : public test::TweenTest {
 };
 
 using TweenMoveTest = test::TweenTest;
+
+TEST_F(TweenMoveTest, LateUpdateSeesTheFramesMove) {
+  Transform* t = Make("mover");
+  auto* watcher = t->gameObject()->AddComponent<LateWatcher>();
+  Tween::To(t, 1.0f, TweenConfig().Position({1, 0, 0}));
+  Run(0.5);
+  EXPECT_FLOAT_EQ(watcher->seen, 0.5f);
+  EXPECT_FLOAT_EQ(t->position().x, 0.5f);
+}
 
 TEST_F(TweenMoveTest, APositionTweenGoesToItsEndOrByItsOffset) {
   struct Case {
