@@ -89,6 +89,12 @@ bool Input::anyKeyDown() {
 std::string Input::inputString() {
   return state().inputString;
 }
+bool Input::textInputActive() {
+  return Current().textInputActive();
+}
+void Input::set_textInputActive(bool active) {
+  Current().SetTextInputActive(active);
+}
 
 int Input::touchCount() {
   return static_cast<int>(state().touches.size());

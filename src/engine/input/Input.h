@@ -45,6 +45,11 @@ class Input {
   static bool anyKeyDown();
   // UTF-8 text typed this frame.
   static std::string inputString();
+  // Whether the game wants typed text: an input field switches it on while it has the focus.
+  // A window delivers text (and shows its input method or on-screen keyboard) only while on;
+  // scripted input delivers it either way. Off at start.
+  static bool textInputActive();
+  static void set_textInputActive(bool active);
 
   static int touchCount();
   // index 0..touchCount()-1; another index logs an error and gives a default Touch.

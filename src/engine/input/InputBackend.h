@@ -25,6 +25,11 @@ class InputBackend {
   // The game asked for the pointer to be shown or hidden (Cursor::set_visible); also called
   // from SetBackend() with the current wish.
   virtual void ApplyCursor(bool visible) { (void)visible; }
+
+  // The game wants typed text (an input field has the focus) or not; also called from
+  // SetBackend() with the current wish. A window backend switches its text events (and any
+  // on-screen keyboard or input method) with it.
+  virtual void ApplyTextInput(bool active) { (void)active; }
 };
 
 }  // namespace engine

@@ -98,6 +98,7 @@ void InputSystem::SetBackend(InputBackend* backend) {
   backend_->Attach(current_);
   current_.cursorVisible = cursor;
   backend_->ApplyCursor(cursor);
+  backend_->ApplyTextInput(textInputActive_);
 }
 
 void InputSystem::BeginFrame() {
@@ -168,6 +169,11 @@ std::optional<float> InputSystem::Axis(std::string_view name, bool raw) const {
 void InputSystem::SetCursorVisible(bool visible) {
   current_.cursorVisible = visible;
   if (backend_) backend_->ApplyCursor(visible);
+}
+
+void InputSystem::SetTextInputActive(bool active) {
+  textInputActive_ = active;
+  if (backend_) backend_->ApplyTextInput(active);
 }
 
 void InputSystem::ReportOnce(std::string_view key, std::string_view text) {

@@ -65,6 +65,11 @@ class InputSystem final : public System {
   // Written into the current state and passed to the backend at once.
   void SetCursorVisible(bool visible);
 
+  // Whether the game wants typed text; off until asked. Passed to the backend at once and to
+  // every later backend; the sampled state does not hold it.
+  bool textInputActive() const { return textInputActive_; }
+  void SetTextInputActive(bool active);
+
   // Logs `text` as an error the first time `key` is reported in this run: game code that asks
   // for a misspelt key every frame must not flood the log.
   void ReportOnce(std::string_view key, std::string_view text);
@@ -83,6 +88,7 @@ class InputSystem final : public System {
   float smoothedHorizontal_ = 0.0f;  // the keyboard's share, eased
   float smoothedVertical_ = 0.0f;
   std::set<std::string, std::less<>> reported_;
+  bool textInputActive_ = false;
 };
 
 }  // namespace engine

@@ -46,11 +46,15 @@ class ScriptedInput final : public InputBackend {
 
   // What the game last asked for through Cursor::set_visible().
   bool cursorVisible() const { return cursorVisible_; }
+  // What the game last asked for through Input::set_textInputActive(); text typed with
+  // TypeText arrives either way.
+  bool textInputActive() const { return textInputActive_; }
   int framesSampled() const { return framesSampled_; }
 
   void Attach(InputState& state) override;
   void Sample(InputState& state) override;
   void ApplyCursor(bool visible) override { cursorVisible_ = visible; }
+  void ApplyTextInput(bool active) override { textInputActive_ = active; }
 
  private:
   void SetKey(KeyCode key, bool held);
@@ -58,6 +62,7 @@ class ScriptedInput final : public InputBackend {
   InputState next_;
   std::vector<KeyCode> tapped_;
   bool cursorVisible_ = true;
+  bool textInputActive_ = false;
   int framesSampled_ = 0;
 };
 

@@ -341,4 +341,11 @@ void SdlInput::ApplyCursor(bool visible) {
   SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void SdlInput::ApplyTextInput(bool active) {
+  if (active)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
 }  // namespace engine

@@ -42,6 +42,7 @@ class SdlInput final : public InputBackend {
   void Attach(InputState& state) override;
   void Sample(InputState& state) override;
   void ApplyCursor(bool visible) override;
+  void ApplyTextInput(bool active) override;
 
   // SDL's key to the game's; KeyCode::None for keys the game has no name for.
   static KeyCode KeyFromSdl(int sdlKeycode);

@@ -121,6 +121,22 @@ TEST_F(Platform, TheGameHidesThePointerAndSamplingKeepsItHidden) {
   input().SetBackend(&scripted);
 }
 
+TEST_F(Platform, TheGameAsksForTypedTextAndANewBackendLearnsTheWish) {
+  EXPECT_FALSE(Input::textInputActive());
+  EXPECT_FALSE(scripted.textInputActive());
+  Input::set_textInputActive(true);
+  EXPECT_TRUE(scripted.textInputActive()) << "the backend applies it at once";
+  Step();
+  EXPECT_TRUE(Input::textInputActive()) << "sampling must not undo the game's wish";
+
+  ScriptedInput other;
+  input().SetBackend(&other);
+  EXPECT_TRUE(other.textInputActive());
+  Input::set_textInputActive(false);
+  EXPECT_FALSE(other.textInputActive());
+  input().SetBackend(&scripted);
+}
+
 TEST_F(Platform, WithoutABackendNothingIsEverHeld) {
   input().SetBackend(nullptr);
   scripted.PressKey(KeyCode::A);
