@@ -87,6 +87,7 @@ std::shared_ptr<void> LoadSprite(const std::string& name, std::string& error) {
   Rect rect;
   Vector2 pivot{0.5f, 0.5f};
   float pixelsPerUnit = 100.0f;
+  Vector4 border;
   bool explicitDensity = false;
   FilterMode filter = texture->filterMode();
   TextureWrapMode wrap = TextureWrapMode::Clamp;
@@ -126,9 +127,15 @@ std::shared_ptr<void> LoadSprite(const std::string& name, std::string& error) {
             if (!ReadEnum(v, filter)) problem(v, "filterMode is Point, Bilinear or Trilinear");
           } else if (key == "wrapMode") {
             if (!ReadEnum(v, wrap)) problem(v, "wrapMode is Repeat, Clamp or Mirror");
+          } else if (key == "border") {
+            if (v.IsSequence() && v.size() == 4)
+              border =
+                  Vector4(v[0].as<float>(), v[1].as<float>(), v[2].as<float>(), v[3].as<float>());
+            else
+              problem(v, "border takes four numbers [left, bottom, right, top] in pixels");
           } else {
             problem(entry.first, fmt::format("unknown key '{}' (pixelsPerUnit, pivot, rect, "
-                                             "filterMode, wrapMode)",
+                                             "filterMode, wrapMode, border)",
                                              key));
           }
         }
@@ -144,7 +151,7 @@ std::shared_ptr<void> LoadSprite(const std::string& name, std::string& error) {
   // stand-in texture's few pixels.
   const bool missing = Application::FindContentFile(fs::path("art") / (name + ".png")).empty();
   if (missing && !explicitDensity) pixelsPerUnit = static_cast<float>(texture->width());
-  return Sprite::Create(texture.shared(), rect, pivot, pixelsPerUnit);
+  return Sprite::Create(texture.shared(), rect, pivot, pixelsPerUnit, border);
 }
 
 std::shared_ptr<void> LoadFont(const std::string& name, std::string& error) {

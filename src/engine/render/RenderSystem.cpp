@@ -55,6 +55,15 @@ PixelRect ViewportOf(const Camera& camera, int width, int height) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// Overlay canvases are laid out in the screen's pixels, which the frame (a drawable that may have
+// more pixels than the window) shows whole.
+Vector2 OverlayScreenSize(int frameWidth, int frameHeight) {
+  return {Screen::width() > 0 ? static_cast<float>(Screen::width())
+                              : static_cast<float>(std::max(1, frameWidth)),
+          Screen::height() > 0 ? static_cast<float>(Screen::height())
+                               : static_cast<float>(std::max(1, frameHeight))};
+}
+
 }  // namespace
 
 RenderSystem::RenderSystem() : backend_(std::make_unique<NullRenderBackend>()) {}
@@ -184,13 +193,62 @@ const Material* RenderSystem::BlobMaterial() {
   return blobMaterial_.get();
 }
 
-void RenderSystem::BuildDrawList(const Camera& camera, int frameWidth, int frameHeight,
-                                 DrawList& out) {
-  out.Clear();
+const Material& RenderSystem::FallbackMaterial() {
   if (!fallbackMaterial_) {
     fallbackMaterial_ = std::make_shared<Material>();
     fallbackMaterial_->set_name("Default");
   }
+  return *fallbackMaterial_;
+}
+
+const Material& RenderSystem::MaterialToDraw(const Renderer& renderer) {
+  const Material& material = *renderer.sharedMaterial();
+  return backend_->IsSupported(*material.shader()) ? material : FallbackMaterial();
+}
+
+CameraView RenderSystem::OverlayView(int frameWidth, int frameHeight) {
+  const Vector2 screen = OverlayScreenSize(frameWidth, frameHeight);
+  CameraView view;
+  view.viewport = {0, 0, frameWidth, frameHeight};
+  // Depth does not matter on the screen: any z an overlay element may have is inside the range.
+  view.viewProjection = Matrix4x4::Ortho(0.0f, screen.x, 0.0f, screen.y, -1.0e6f, 1.0e6f);
+  view.inverseViewProjection = view.viewProjection.inverse();
+  view.pixelsPerUnit = static_cast<float>(frameHeight) / screen.y;
+  view.time = Time::time();
+  return view;
+}
+
+void RenderSystem::BuildOverlayDrawList(int frameWidth, int frameHeight, DrawList& out) {
+  out.Clear();
+  const Vector2 size = OverlayScreenSize(frameWidth, frameHeight);
+  Bounds screen;
+  screen.SetMinMax({0.0f, 0.0f, -1e30f}, {size.x, size.y, 1e30f});
+  std::vector<Item> items;
+  for (const Renderer* r : renderers_) {
+    if (!r->isScreenOverlay() || !screen.Intersects(r->bounds())) continue;
+    Item item;
+    item.layerValue = r->sortingLayerValue();
+    item.order = r->sortingOrder();
+    item.serial = r->serial();
+    item.renderer = r;
+    items.push_back(item);
+  }
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.layerValue != b.layerValue) return a.layerValue < b.layerValue;
+    if (a.order != b.order) return a.order < b.order;
+    return a.serial < b.serial;
+  });
+  for (const Item& item : items) {
+    item.renderer->AppendGeometry(out, MaterialToDraw(*item.renderer));
+    ++stats_.renderers;
+    ++stats_.overlays;
+  }
+  stats_.drawSteps += static_cast<int>(out.steps().size());
+}
+
+void RenderSystem::BuildDrawList(const Camera& camera, int frameWidth, int frameHeight,
+                                 DrawList& out) {
+  out.Clear();
   const PixelRect viewport = ViewportOf(camera, frameWidth, frameHeight);
   const float aspect = viewport.height > 0
                            ? static_cast<float>(viewport.width) / static_cast<float>(viewport.height)
@@ -209,7 +267,7 @@ void RenderSystem::BuildDrawList(const Camera& camera, int frameWidth, int frame
   std::vector<Group> groups;
   for (const Renderer* r : renderers_) {
     const int layer = r->gameObject()->layer();
-    if (!mask.Contains(layer)) continue;
+    if (!mask.Contains(layer) || r->isScreenOverlay() || !r->DrawnBy(camera)) continue;
     Bounds b = r->bounds();
     const bool isLiquid = layer == liquid || layer == touched;
     Group* group = nullptr;
@@ -273,9 +331,7 @@ void RenderSystem::BuildDrawList(const Camera& camera, int frameWidth, int frame
   bool blobsTried = false;
   for (const Item& item : items) {
     if (item.renderer) {
-      const Material* material = item.renderer->sharedMaterial().get();
-      if (!backend_->IsSupported(*material->shader())) material = fallbackMaterial_.get();
-      item.renderer->AppendGeometry(out, *material);
+      item.renderer->AppendGeometry(out, MaterialToDraw(*item.renderer));
       ++stats_.renderers;
       continue;
     }
@@ -288,7 +344,7 @@ void RenderSystem::BuildDrawList(const Camera& camera, int frameWidth, int frame
     std::sort(group.members.begin(), group.members.end(),
               [](const Renderer* a, const Renderer* b) { return a->serial() < b->serial(); });
     if (!blobs || !group.composite || !backend_->IsSupported(*group.composite->shader())) {
-      for (const Renderer* r : group.members) r->AppendGeometry(out, *fallbackMaterial_);
+      for (const Renderer* r : group.members) r->AppendGeometry(out, FallbackMaterial());
       stats_.renderers += static_cast<int>(group.members.size());
       continue;
     }
@@ -402,6 +458,9 @@ void RenderSystem::Draw() {
       RenderTexture::ReleaseTemporary(result);
     }
   }
+  backend_->SetTarget(nullptr);
+  BuildOverlayDrawList(w, h, list_);
+  if (!list_.empty()) backend_->Draw(OverlayView(w, h), list_);
   if (!screenshots_.empty()) TakeScreenshot();
   backend_->EndFrame();
 }

@@ -12,6 +12,13 @@
 //   runtime.GetSystem<RenderSystem>().SetBackend(std::move(backend));
 // The window must outlive the backend: destroy the Runtime (or SetBackend(nullptr)) first.
 //
+// The overlay pass. After every camera has drawn and run its screen effects, the renderers that
+// report isScreenOverlay() (screen-space overlay canvases) are drawn over the frame in order of
+// sorting layer, sortingOrder and creation, through a view of screen pixels: x from 0 to
+// Screen::width() left to right, y from 0 to Screen::height() bottom to top, whatever the
+// cameras show. No camera draws them, and a camera draws a renderer only when its DrawnBy says
+// so (a canvas placed in front of one camera belongs to that camera).
+//
 // The liquid pass. Renderers on the layers "MetaBalls" and "MetaBallsTouched" (8 and 9 when
 // the project does not name them) are not drawn one by one: for each layer and shared material,
 // every renderer's blob (its sprite's or shape's quad, grown by the material's "_BlobScale")
@@ -69,6 +76,7 @@ class RenderSystem final : public System {
     int drawSteps = 0;      // draw calls of renderers and liquid composites
     int liquidGroups = 0;
     int liquidBlobs = 0;
+    int overlays = 0;       // renderers drawn by the overlay pass (also counted in renderers)
   };
 
   RenderSystem();
@@ -104,6 +112,10 @@ class RenderSystem final : public System {
 
   // Engine-internal: what one camera draws into a frame of that size, in drawing order.
   void BuildDrawList(const Camera& camera, int frameWidth, int frameHeight, DrawList& out);
+  // Engine-internal: what the overlay pass draws into a frame of that size, in drawing order,
+  // and the view it draws through.
+  void BuildOverlayDrawList(int frameWidth, int frameHeight, DrawList& out);
+  static CameraView OverlayView(int frameWidth, int frameHeight);
   // Engine-internal: Graphics::Blit comes through here.
   bool Blit(Texture& source, RenderTexture& destination, Material* material, int pass);
 
@@ -134,6 +146,9 @@ class RenderSystem final : public System {
   CameraView ViewOf(const Camera& camera, int frameWidth, int frameHeight) const;
   const Material* LiquidMaterialFor(int layer, const Material& shared);
   const Material* BlobMaterial();
+  const Material& FallbackMaterial();
+  // The renderer's material, or the fallback when the backend cannot run its shader.
+  const Material& MaterialToDraw(const Renderer& renderer);
 
   std::unique_ptr<RenderBackend> backend_;
   std::vector<Camera*> cameras_;

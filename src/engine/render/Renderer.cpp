@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSystem.h"
@@ -88,9 +89,16 @@ int Renderer::sortingLayerValue() const {
 bool Renderer::isVisible() const {
   if (!isActiveAndEnabled()) return false;
   const Bounds b = bounds();
+  if (isScreenOverlay()) {
+    Bounds screen;
+    // Depth does not matter on the screen.
+    screen.SetMinMax({0.0f, 0.0f, -1e30f}, {static_cast<float>(Screen::width()),
+                                            static_cast<float>(Screen::height()), 1e30f});
+    return screen.Intersects(b);
+  }
   const int layer = gameObject()->layer();
   for (const Camera* camera : Camera::allCameras()) {
-    if (!camera->cullingMask().Contains(layer)) continue;
+    if (!camera->cullingMask().Contains(layer) || !DrawnBy(*camera)) continue;
     Vector3 lo, hi;
     camera->ViewBox(camera->aspect(), lo, hi);
     Bounds view;

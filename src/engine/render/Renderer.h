@@ -2,7 +2,8 @@
 // The base of everything that draws: sprites, shapes, lines, trails, text, particles.
 //
 // While enabled on an active object, a renderer is drawn by every camera whose cullingMask holds
-// its object's layer. Cameras draw back to front by sorting layer (the order of
+// its object's layer (a kind may keep to one camera, DrawnBy, or to the overlay pass after all
+// cameras, isScreenOverlay). Cameras draw back to front by sorting layer (the order of
 // ProjectSettings::sortingLayers()), then sortingOrder, then distance from the camera (farther
 // first), then the order in which the renderers were made, so the same scene always draws the
 // same way. Renderers on the layers "MetaBalls" and "MetaBallsTouched" are drawn by the liquid
@@ -29,6 +30,7 @@
 
 namespace engine {
 
+class Camera;
 class DrawList;
 class RenderSystem;
 class Texture;
@@ -60,8 +62,20 @@ class Renderer : public Component {
 
   // World-space box of what the renderer draws.
   virtual Bounds bounds() const = 0;
-  // Whether an enabled camera that draws this renderer's layer has it in view now.
+  // Whether an enabled camera that draws this renderer's layer has it in view now (for an
+  // overlay renderer: whether it is on the screen).
   bool isVisible() const;
+
+  // Whether `camera` draws this renderer when its layer is in the camera's cullingMask. Every
+  // camera does, unless the kind belongs to one camera (a canvas placed in front of its camera).
+  virtual bool DrawnBy(const Camera& camera) const {
+    (void)camera;
+    return true;
+  }
+  // True for a renderer that no camera draws: the overlay pass draws it after every camera and
+  // its screen effects, in screen pixels (x right, y up from the screen's lower-left corner),
+  // in order of sorting layer and sortingOrder (a screen-space overlay canvas).
+  virtual bool isScreenOverlay() const { return false; }
 
   void OnEnable() override;
   void OnDisable() override;

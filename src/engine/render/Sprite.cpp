@@ -5,7 +5,7 @@
 namespace engine {
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect,
-                                       Vector2 pivot, float pixelsPerUnit) {
+                                       Vector2 pivot, float pixelsPerUnit, Vector4 border) {
   auto sprite = std::make_shared<Sprite>();
   sprite->texture_ = texture ? std::move(texture) : Texture2D::MakeWhite();
   const float w = static_cast<float>(sprite->texture_->width());
@@ -16,6 +16,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
   // A zero or negative density would make the sprite infinite; the reference engine refuses it
   // as well.
   sprite->pixelsPerUnit_ = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
+  sprite->border_ = Vector4(std::max(0.0f, border.x), std::max(0.0f, border.y),
+                            std::max(0.0f, border.z), std::max(0.0f, border.w));
   return sprite;
 }
 

@@ -106,6 +106,8 @@ TextLayoutResult TextLayout::Build(const Font& font, const std::vector<TextRun>&
   }
   line.end = chars.size();
   lines.push_back(line);
+  if (settings.maxLines > 0 && lines.size() > static_cast<std::size_t>(settings.maxLines))
+    lines.resize(static_cast<std::size_t>(settings.maxLines));
 
   // Widths without trailing spaces, so that centred and right-aligned lines line up on ink.
   for (Line& l : lines) {

@@ -38,6 +38,7 @@ struct TextLayoutSettings {
   TextAlignment alignment = TextAlignment::Left;
   float lineSpacing = 1.0f;  // times the font's line height
   float wrapWidth = 0.0f;    // in units; 0 or less: lines break only at '\n'
+  int maxLines = 0;          // lines after the first maxLines are dropped; 0 or less: none are
 };
 
 struct LaidGlyph {
