@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 
@@ -192,6 +193,7 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
 }
 
 void ScrollRect::OnEnable() {
+  layoutSeen_ = false;
   UpdateBounds();
   UpdatePrevData();
 }
@@ -205,6 +207,13 @@ void ScrollRect::OnDisable() {
 void ScrollRect::LateUpdate() {
   RectTransform* content = content_.get();
   if (!content) return;
+  // The UI pass comes after LateUpdate. Before a newly enabled scroll view has seen one, its
+  // view and content may still have their default sizes, and clamping against those would
+  // move the content away from where the scene put it.
+  if (!layoutSeen_) {
+    Canvas::ForceUpdateCanvases();
+    layoutSeen_ = true;
+  }
   UpdateBounds();
   const float dt = Time::unscaledDeltaTime();
   Vector2 offset = CalculateOffset(Vector2::zero);

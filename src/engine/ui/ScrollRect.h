@@ -126,6 +126,7 @@ class ScrollRect : public UIBehaviour,
   Vector2 velocity_;
   bool dragging_ = false;
   bool scrolling_ = false;
+  bool layoutSeen_ = false;
   Vector2 pointerStartLocalCursor_;
   Vector2 contentStartPosition_;
 

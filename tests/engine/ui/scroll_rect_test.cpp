@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "PointerTest.h"
+#include "engine/core/SceneManager.h"
+#include "engine/scenefile/SceneFile.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 
@@ -216,6 +218,60 @@ TEST_F(ScrollRectTest, ListenersHearTheNormalizedPositionWhenTheContentMoves) {
   Step();
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_NEAR(heard[0], -x() / 700.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+using ScrollSceneTest = test::UITest;
+
+// A row of levels as a scene lays it out: the view stretches with the screen and the row is as
+// wide as its buttons, so until the first UI pass both have their default sizes.
+TEST_F(ScrollSceneTest, ARowLoadedWithItsSceneStartsWhereTheSceneLeftIt) {
+  SceneManager::Register("levels", [] {
+    scenefile::SceneFile::ReadSceneText(R"(
+objects:
+  - name: UI
+    components:
+      - type: Canvas
+    children:
+      - name: Levels
+        components:
+          - {type: RectTransform, anchorMin: [0, 0], anchorMax: [1, 0], pivot: [0.5, 0], sizeDelta: [-80, 150]}
+          - {type: ScrollRect, content: "#content", viewport: "#viewport", vertical: false, movementType: Clamped}
+        children:
+          - name: Viewport
+            id: viewport
+            components:
+              - {type: RectTransform, anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [-32, -24]}
+              - type: RectMask2D
+            children:
+              - name: Content
+                id: content
+                components:
+                  - {type: RectTransform, anchorMin: [0, 0], anchorMax: [0, 1], pivot: [0, 0.5], sizeDelta: [0, 0]}
+                  - {type: HorizontalLayoutGroup, spacing: 16, childControlWidth: false, childControlHeight: false, childForceExpandWidth: false, childForceExpandHeight: false}
+                  - {type: ContentSizeFitter, horizontalFit: PreferredSize}
+                children:
+                  - {name: A, components: [{type: RectTransform, sizeDelta: [300, 100]}, {type: Image}]}
+                  - {name: B, components: [{type: RectTransform, sizeDelta: [300, 100]}, {type: Image}]}
+                  - {name: C, components: [{type: RectTransform, sizeDelta: [300, 100]}, {type: Image}]}
+                  - {name: D, components: [{type: RectTransform, sizeDelta: [300, 100]}, {type: Image}]}
+)",
+                                        "levels.yaml");
+  });
+  auto load = SceneManager::LoadSceneAsync("levels");
+  ASSERT_FALSE(load->failed()) << load->error();
+  Step(5);
+  RectTransform* content =
+      GameObject::Find("UI/Levels/Viewport/Content")->GetComponent<RectTransform>();
+  EXPECT_EQ(content->anchoredPosition(), Vector2(0, 0));
+  EXPECT_FLOAT_EQ(content->rect().width, 4 * 300 + 3 * 16);
+  EXPECT_FLOAT_EQ(GameObject::Find("UI/Levels")->GetComponent<ScrollRect>()->normalizedPosition().x,
+                  0.0f);
 }
 
 }  // namespace
