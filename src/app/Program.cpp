@@ -39,6 +39,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Window.h"
 #include "engine/scenefile/Content.h"
+#include "engine/ui/UITypes.h"
 #include "game/GameTypes.h"
 
 namespace app {
@@ -59,6 +60,7 @@ void RegisterTypes() {
   RegisterCoreTypes();
   RegisterPhysicsTypes();
   RegisterRenderTypes();
+  RegisterUITypes();
   RegisterAudioTypes();
   game::RegisterGameTypes();
 }

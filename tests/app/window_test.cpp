@@ -16,7 +16,9 @@
 
 #include "app/Program.h"
 #include "engine/core/Color.h"
+#include "engine/core/GameObject.h"
 #include "engine/input/Screen.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/render/PngFile.h"
 
 namespace {
@@ -49,7 +51,8 @@ class WindowTest : public ::testing::Test {
   // The program in this process, with the game's own content; `beforeFrame` acts as the
   // player would between frames.
   int RunProgram(std::vector<std::string> args,
-                 std::function<void(std::int64_t)> beforeFrame = {}) {
+                 std::function<void(std::int64_t)> beforeFrame = {},
+                 std::function<void()> afterLastFrame = {}) {
     args.insert(args.begin(), "blubbermere");
     // The local achievements read the value store, so the run has one for the quit path to save.
     args.insert(args.end(),
@@ -61,6 +64,7 @@ class WindowTest : public ::testing::Test {
     if (auto code = program.ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err))
       return *code;
     program.beforeFrame = std::move(beforeFrame);
+    program.afterLastFrame = std::move(afterLastFrame);
     const int code = program.Run(err);
     lastError = err.str();
     summary = program.summary();
@@ -111,6 +115,56 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunThroughTheQuitPath) {
     // The quit path ran the game's shutdown: the value store was saved.
     EXPECT_TRUE(fs::exists(dir / "save" / "valueStore.fat")) << way;
   }
+}
+
+void PushMouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.windowID = SDL_GetWindowID(TheWindow());
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.windowID = SDL_GetWindowID(TheWindow());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+TEST_F(WindowTest, AClickInTheWindowRunsTheButtonsListener) {
+  // The showcase's "Campaign" button shows a note when pressed; the pointer is moved onto the
+  // button, pressed and released there, as SDL reports a player's click.
+  bool noteShown = false, noteHiddenBefore = false;
+  int x = 0, y = 0;
+  const int code = RunProgram(
+      {"--scene", "ui_showcase", "--size", "1280x720", "--frames", "8"},
+      [&](std::int64_t frame) {
+        if (frame == 2) {
+          engine::GameObject* button = engine::GameObject::Find("UI/Menu panel/Campaign");
+          ASSERT_NE(button, nullptr);
+          // An overlay canvas's world is the screen in pixels, y up; SDL counts y down.
+          engine::Vector3 corners[4];
+          button->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+          x = static_cast<int>((corners[0].x + corners[2].x) / 2);
+          y = 720 - static_cast<int>((corners[0].y + corners[2].y) / 2);
+          noteHiddenBefore = !engine::GameObject::Find("UI/Clicked note", engine::FindInactive::Include)->activeSelf();
+          PushMouse(SDL_MOUSEMOTION, x, y);
+        }
+        if (frame == 3) PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+        if (frame == 4) PushMouse(SDL_MOUSEBUTTONUP, x, y);
+      },
+      [&] {
+        engine::GameObject* note = engine::GameObject::Find("UI/Clicked note", engine::FindInactive::Include);
+        noteShown = note && note->activeSelf();
+      });
+  ASSERT_EQ(code, 0) << lastError;
+  EXPECT_TRUE(noteHiddenBefore);
+  EXPECT_GT(x, 0);
+  EXPECT_TRUE(noteShown) << "clicked at " << x << ", " << y;
 }
 
 TEST_F(WindowTest, F11AndAltEnterToggleFullscreen) {
