@@ -16,7 +16,18 @@
 // or set through set_text (not SetTextWithoutNotify); onEndEdit and onSubmit get the text too.
 //
 // textComponent shows the text, one '*' per character with contentType Password; placeholder
-// is shown only while the text is empty. Main thread only.
+// is shown only while the text is empty.
+//
+// caretGraphic, when set, is the caret: its object is active only while the field is focused,
+// and the graphic blinks on the real-time clock (caretBlinkRate times a second, shown the first
+// half of each blink, and at once after every edit or caret move) by being enabled and
+// disabled, which leaves its colour and alpha to the game. The field owns the caret's rect:
+// each frame it makes it caretWidth wide and a line of textComponent high, its left edge on the
+// caret's place in the first line of the text as it shows, anchors and pivot at the centre.
+// Any object may carry the caret but the field's own or an ancestor of it (a child of the field
+// or of textComponent is usual); it should not be rotated or scaled against the text. While
+// focused, a press in the field puts the caret on the character boundary nearest the pointer.
+// Main thread only.
 
 #include <string>
 
@@ -65,6 +76,16 @@ class InputField : public Selectable,
   Graphic* placeholder() const;
   void set_placeholder(Graphic* placeholder);
 
+  // Not owned; null (the default) shows no caret.
+  Graphic* caretGraphic() const;
+  void set_caretGraphic(Graphic* caret);
+  // Blinks per second; 0 keeps the caret shown. Default 0.85, at least 0.
+  float caretBlinkRate() const { return caretBlinkRate_; }
+  void set_caretBlinkRate(float rate) { caretBlinkRate_ = rate < 0.0f ? 0.0f : rate; }
+  // Canvas units; default 2, at least 0.
+  float caretWidth() const { return caretWidth_; }
+  void set_caretWidth(float width) { caretWidth_ = width < 0.0f ? 0.0f : width; }
+
   bool isFocused() const { return focused_; }
   // Code points before the caret, 0..length; kept in range when the text changes.
   int caretPosition() const { return caret_; }
@@ -82,6 +103,10 @@ class InputField : public Selectable,
 
   void OnEnable() override;
   void OnDisable() override;
+  // Places and blinks the caret after game code had its Update, so it shows what that code did.
+  void LateUpdate() override;
+
+  void OnPointerDown(PointerEventData& eventData) override;
 
   void OnUpdateSelected(BaseEventData& eventData) override;
   void OnSubmit(BaseEventData& eventData) override;
@@ -99,6 +124,13 @@ class InputField : public Selectable,
   // Whether the editing key acts this frame: when it goes down, then repeated while held.
   bool KeyActs(KeyCode key);
   void UpdateLabel();
+  // The text as textComponent shows it: the text, or its stars.
+  std::string Shown() const;
+  // Hides the caret, or shows, blinks and places it while focused.
+  void UpdateCaret();
+  void PlaceCaret(Graphic& caret, const Text& label) const;
+  // The x in label's local space of the boundary before code point `index` of the shown text.
+  float CaretX(const Text& label, int index) const;
 
   std::string text_;
   int characterLimit_ = 0;
@@ -106,6 +138,9 @@ class InputField : public Selectable,
   bool readOnly_ = false;
   Ref<Text> textComponent_;
   Ref<Graphic> placeholder_;
+  Ref<Graphic> caretGraphic_;
+  float caretBlinkRate_ = 0.85f;
+  float caretWidth_ = 2.0f;
   Event<std::string> onValueChanged_;
   Event<std::string> onEndEdit_;
   Event<std::string> onSubmit_;
@@ -115,6 +150,11 @@ class InputField : public Selectable,
   // The held editing key and the real time it next repeats at.
   KeyCode repeatKey_ = KeyCode::None;
   float repeatAt_ = 0.0f;
+  // The real time the blink began at, and what the caret showed then: an edit or a move
+  // starts the blink again.
+  float blinkStart_ = 0.0f;
+  int blinkCaret_ = -1;
+  std::string blinkShown_;
 };
 
 BM_ENUM(InputField::ContentType, Standard, Password)

@@ -26,6 +26,31 @@ int LinesThatFit(const Font& font, float size, float lineSpacing, float height) 
   return 1 + static_cast<int>(std::floor((height - first + slack) / step));
 }
 
+// The pen's rules of TextLayout::Build, which keeps them to itself: a missing glyph shows as '?',
+// a tab as four spaces, bold widens every advance.
+constexpr float kBoldExtra = 0.05f;  // ems
+constexpr int kTabSpaces = 4;
+
+// One code point from `s` at `i`, moving `i` past it; a broken sequence gives U+FFFD for its
+// first byte, as the layout decodes.
+char32_t NextCodePoint(const std::string& s, std::size_t& i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  const int extra = c < 0x80           ? 0
+                    : (c >> 5) == 0x6  ? 1
+                    : (c >> 4) == 0xE  ? 2
+                    : (c >> 3) == 0x1E ? 3
+                                       : -1;
+  char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+  bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < s.size();
+  for (int k = 1; ok && k <= extra; ++k) {
+    const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+    if ((cc >> 6) != 0x2) ok = false;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
+  return ok ? cp : 0xFFFD;
+}
+
 Vector2 OriginIn(const Rect& r, TextAnchor alignment) {
   const int a = static_cast<int>(alignment);
   const int column = a % 3, row = a / 3;
@@ -164,6 +189,37 @@ const TextLayoutResult& Text::layout() const {
 int Text::fontSizeUsedForBestFit() const {
   layout();
   return drawn_.sizeUsed;
+}
+
+float Text::MeasureAdvance(std::string_view text) const {
+  const Asset<Font>& f = font();
+  if (!f) return 0.0f;
+  const Font& font = *f;
+  const bool styleBold = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;
+  const Glyph* fallback = font.FindGlyph('?');
+  const Glyph* space = font.FindGlyph(' ');
+  float pen = 0.0f;
+  char32_t previous = 0;
+  for (const TextRun& run : RichText::Parse(text, color(), supportRichText_)) {
+    const bool bold = run.bold || styleBold;
+    for (std::size_t i = 0; i < run.text.size();) {
+      const char32_t cp = NextCodePoint(run.text, i);
+      if (cp == '\n' || cp == '\r') {
+        pen = 0.0f;
+        previous = 0;
+        continue;
+      }
+      const Glyph* g = cp == '\t' ? space : font.FindGlyph(cp);
+      if (!g) g = fallback;
+      float advance = g ? g->advance : 0.0f;
+      if (cp == '\t') advance *= kTabSpaces;
+      if (bold) advance += kBoldExtra;
+      if (previous != 0) pen += font.Kerning(previous, cp);
+      pen += advance;
+      previous = cp;
+    }
+  }
+  return pen * static_cast<float>(fontSizeUsedForBestFit());
 }
 
 float Text::preferredWidth() const {

@@ -23,6 +23,7 @@
 // Main thread only.
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Asset.h"
 #include "engine/core/EnumInfo.h"
@@ -86,6 +87,12 @@ class Text : public Graphic, public ILayoutElement {
   const TextLayoutResult& layout() const;
   // The size the layout used: fontSize, or the best fit's.
   int fontSizeUsedForBestFit() const;
+  // Canvas units the pen moves along a line over `text` (UTF-8), in this Text's font, the size
+  // the layout used, fontStyle and rich-text setting: where an editing caret after `text` sits
+  // from the line's start. Unlike the widths of layout(), which leave trailing spaces out so
+  // that aligned lines meet on ink, every space counts. A line break starts the pen again.
+  // 0 without a font.
+  float MeasureAdvance(std::string_view text) const;
 
   const Texture* mainTexture() const override;
   Rect drawnRect() const override;

@@ -23,9 +23,8 @@ UISystem* UISystem::Find() {
 }
 
 UISystem& UISystem::Get() {
-  // Canvases are renderers. Making the drawing system together with this one, from the hook
-  // that asks for it, keeps it from being made later by a canvas that a click enables while the
-  // frame loop is walking the systems.
+  // Canvases are renderers: the drawing system comes with this one, so that the first UI pass
+  // and the first canvas find it in place.
   RenderSystem::Get();
   return Runtime::current().GetSystem<UISystem>();
 }

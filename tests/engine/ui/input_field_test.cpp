@@ -1,11 +1,15 @@
 // Typing into an input field: focus, the caret and the editing keys, password and limit,
-// submitting, and what the listeners hear.
+// submitting, what the listeners hear, and the caret the player sees.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "PointerTest.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/RichText.h"
+#include "engine/render/TextLayout.h"
+#include "engine/scenefile/SceneFile.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
@@ -236,6 +240,298 @@ TEST_F(InputFieldTest, AReadOnlyFieldTakesTheFocusButNoEdits) {
   EXPECT_TRUE(field->isFocused());
   EXPECT_EQ(field->text(), "fixed");
   EXPECT_EQ(field->caretPosition(), 0);
+}
+
+// --- The caret ---
+
+// The field of InputFieldTest with an image for its caret, as a scene gives it one.
+class InputFieldCaretTest : public InputFieldTest {
+ protected:
+  void SetUp() override {
+    InputFieldTest::SetUp();
+    caret = MakeImage("Caret", {1, 1}, {0, 0}, field->GetComponent<RectTransform>());
+    caret->set_raycastTarget(false);
+    field->set_caretGraphic(caret);
+    Step();
+    ASSERT_TRUE(label->font()) << "the build's fonts are missing";
+    font = label->font().get();
+  }
+
+  bool CaretShown() const { return caret->gameObject()->activeInHierarchy() && caret->enabled(); }
+
+  // The caret's box in the label's local space.
+  Rect CaretBox() const {
+    Vector3 corners[4];
+    caret->rectTransform().GetWorldCorners(corners);
+    const Vector3 lo = label->transform()->InverseTransformPoint(corners[0]);
+    const Vector3 hi = label->transform()->InverseTransformPoint(corners[2]);
+    return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+  }
+  float CaretX() const { return CaretBox().xMin(); }
+
+  // How far the pen moves over the ASCII text `s` at the label's size: the layout's width,
+  // which leaves trailing spaces out, and then those spaces by their advance.
+  float Width(const std::string& s) const {
+    std::string ink = s;
+    int spaces = 0;
+    while (!ink.empty() && ink.back() == ' ') {
+      ink.pop_back();
+      ++spaces;
+    }
+    const float size = static_cast<float>(label->fontSize());
+    TextLayoutSettings settings;
+    settings.size = size;
+    float width =
+        TextLayout::Build(*font, RichText::Parse(ink, Color::white), settings).bounds.width;
+    if (spaces > 0) {
+      float ems = static_cast<float>(spaces) * font->FindGlyph(' ')->advance +
+                  static_cast<float>(spaces - 1) * font->Kerning(' ', ' ');
+      if (!ink.empty()) ems += font->Kerning(static_cast<char32_t>(ink.back()), ' ');
+      width += ems * size;
+    }
+    return width;
+  }
+  float Left() const { return label->rectTransform().rect().xMin(); }
+  // The screen pixel of a point in the label's local space.
+  Vector2 ScreenOfLabel(float x, float y) const {
+    const Vector3 world = label->transform()->TransformPoint({x, y, 0.0f});
+    return {world.x, world.y};
+  }
+
+  Image* caret = nullptr;
+  const Font* font = nullptr;
+};
+
+TEST_F(InputFieldCaretTest, TheCaretShowsOnlyWhileTheFieldIsFocused) {
+  EXPECT_FALSE(caret->gameObject()->activeSelf()) << "a field without the focus hides its caret";
+  Focus();
+  EXPECT_TRUE(caret->gameObject()->activeSelf());
+  EXPECT_TRUE(CaretShown());
+  const float size = static_cast<float>(label->fontSize());
+  const Rect line = label->rectTransform().rect();
+  const Rect box = CaretBox();
+  EXPECT_NEAR(box.width, 2.0f, 1e-3f) << "caretWidth's default";
+  EXPECT_NEAR(box.height, font->lineHeight() * size, 1e-3f) << "a line high";
+  EXPECT_NEAR(box.center().y, line.yMax() - (font->ascent() - font->descent()) * size / 2, 1e-3f)
+      << "on the first line of upper-left text";
+  EXPECT_NEAR(box.xMin(), Left(), 1e-3f) << "at the start of an empty text";
+
+  ClickAt(Screen({0, 200}));
+  EXPECT_FALSE(caret->gameObject()->activeSelf()) << "a press elsewhere ends the focus";
+  Focus();
+  Tap(KeyCode::Return);
+  EXPECT_FALSE(caret->gameObject()->activeSelf()) << "Enter ends the focus";
+}
+
+TEST_F(InputFieldCaretTest, TheCaretFollowsTheTypedTextAndTheEditingKeys) {
+  Focus();
+  // Each step taps the key, or types the text when there is one; the caret then stands after
+  // `before`.
+  struct Case {
+    const char* what;
+    KeyCode key;
+    std::string typed;
+    std::string before;
+  };
+  const Case cases[] = {
+      {"typing", KeyCode::None, "Hi", "Hi"},
+      {"a space", KeyCode::None, " ", "Hi "},
+      {"two spaces", KeyCode::None, " ", "Hi  "},
+      {"more typing", KeyCode::None, "you", "Hi  you"},
+      {"Left", KeyCode::LeftArrow, "", "Hi  yo"},
+      {"Backspace", KeyCode::Backspace, "", "Hi  y"},
+      {"Home", KeyCode::Home, "", ""},
+      {"Right", KeyCode::RightArrow, "", "H"},
+      {"End", KeyCode::End, "", "Hi  yu"},
+  };
+  float last = CaretX();
+  for (const Case& c : cases) {
+    if (c.typed.empty())
+      Tap(c.key);
+    else
+      Type(c.typed);
+    const float x = CaretX();
+    EXPECT_NEAR(x, Left() + Width(c.before), 1e-3f) << c.what;
+    if (!c.typed.empty()) {
+      EXPECT_GT(x, last) << c.what << " moves the caret on";
+    }
+    last = x;
+  }
+}
+
+TEST_F(InputFieldCaretTest, TheCaretKeepsToTheTextsAlignment) {
+  struct Case {
+    TextAnchor alignment;
+    float left;    // of the text "abc", in the label's space
+    float middle;  // of its line
+  };
+  const Rect r = label->rectTransform().rect();
+  const float size = static_cast<float>(label->fontSize());
+  const float line = (font->ascent() - font->descent()) * size;
+  const float w = Width("abc");
+  for (const Case& c : {Case{TextAnchor::UpperLeft, r.xMin(), r.yMax() - line / 2},
+                        Case{TextAnchor::MiddleCenter, r.center().x - w / 2, r.center().y},
+                        Case{TextAnchor::LowerRight, r.xMax() - w, r.yMin() + line / 2}}) {
+    const std::string what(EnumName(c.alignment));
+    label->set_alignment(c.alignment);
+    field->set_text("abc");
+    Focus();
+    EXPECT_NEAR(CaretX(), c.left + w, 1e-3f) << what << ": the focus puts the caret at the end";
+    EXPECT_NEAR(CaretBox().center().y, c.middle, 1e-3f) << what;
+    Tap(KeyCode::Home);
+    EXPECT_NEAR(CaretX(), c.left, 1e-3f) << what << ": Home";
+    field->DeactivateInputField();
+  }
+}
+
+TEST_F(InputFieldCaretTest, TheCaretBlinksOnTheRealTimeClock) {
+  // 0.85 blinks a second: shown for the first 0.59 s of each 1.18 s, and at once after an edit
+  // or a move. The focus came 0.02 s before the first check.
+  Focus();
+  struct Case {
+    const char* what;
+    double wait;
+    std::string typed;
+    KeyCode key;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"at the focus", 0.0, "", KeyCode::None, true},
+      {"0.3 s in", 0.28, "", KeyCode::None, true},
+      {"0.8 s in", 0.5, "", KeyCode::None, false},
+      {"1.3 s in: the next blink", 0.5, "", KeyCode::None, true},
+      {"2.0 s in", 0.7, "", KeyCode::None, false},
+      {"typing shows it", 0.0, "a", KeyCode::None, true},
+      {"0.8 s after typing", 0.78, "", KeyCode::None, false},
+      {"a move shows it", 0.0, "", KeyCode::LeftArrow, true},
+      {"0.5 s after the move", 0.46, "", KeyCode::None, true},
+  };
+  for (const Case& c : cases) {
+    StepSeconds(c.wait);
+    if (!c.typed.empty()) Type(c.typed);
+    if (c.key != KeyCode::None) Tap(c.key);
+    EXPECT_TRUE(caret->gameObject()->activeSelf()) << c.what << ": blinking is not hiding";
+    EXPECT_EQ(caret->enabled(), c.shown) << c.what;
+  }
+
+  field->set_caretBlinkRate(0.0f);
+  StepSeconds(0.6);
+  EXPECT_TRUE(CaretShown()) << "a rate of 0 keeps the caret shown";
+}
+
+TEST_F(InputFieldCaretTest, APasswordCaretStandsAfterTheStars) {
+  field->set_contentType(InputField::ContentType::Password);
+  Focus();
+  Type("ab c");
+  ASSERT_EQ(label->text(), "****");
+  EXPECT_NEAR(CaretX(), Left() + Width("****"), 1e-3f);
+  ASSERT_GT(std::abs(Width("****") - Width("ab c")), 0.5f) << "the stars measure apart";
+  Tap(KeyCode::LeftArrow);
+  EXPECT_NEAR(CaretX(), Left() + Width("***"), 1e-3f);
+}
+
+TEST_F(InputFieldCaretTest, APressInTheFocusedFieldPutsTheCaretOnTheNearestBoundary) {
+  field->set_text("abcdef");
+  const float y = label->rectTransform().rect().yMax() - 5.0f;
+  auto boundary = [&](int i) { return Left() + Width(std::string("abcdef").substr(0, i)); };
+  const float gap23 = boundary(3) - boundary(2);
+
+  ClickAt(ScreenOfLabel(boundary(2), y));
+  ASSERT_TRUE(field->isFocused());
+  EXPECT_EQ(field->caretPosition(), 6) << "the press that gives the focus puts the caret last";
+
+  struct Case {
+    const char* what;
+    float x;
+    int caret;
+  };
+  const Case cases[] = {
+      {"a little past the second boundary", boundary(2) + 0.3f * gap23, 2},
+      {"a little before the third", boundary(3) - 0.3f * gap23, 3},
+      {"left of the text, in the field's margin", Left() - 3.0f, 0},
+      {"past the end of the text", boundary(6) + 40.0f, 6},
+      {"between the first two", (boundary(1) + boundary(2)) / 2 - 0.5f, 1},
+  };
+  for (const Case& c : cases) {
+    ClickAt(ScreenOfLabel(c.x, y));
+    EXPECT_TRUE(field->isFocused()) << c.what;
+    EXPECT_EQ(field->caretPosition(), c.caret) << c.what;
+    EXPECT_NEAR(CaretX(), boundary(c.caret), 1e-3f) << c.what;
+  }
+  Type("X");
+  EXPECT_EQ(field->text(), "aXbcdef") << "typing goes in where the press put the caret";
+}
+
+TEST_F(InputFieldCaretTest, MeasuringCountsEverySpaceAndAgreesWithTheLayout) {
+  for (const char* s : {"W", "Hi you", "Hi ", "  ", "a b"})
+    EXPECT_NEAR(label->MeasureAdvance(s), Width(s), 1e-3f) << '"' << s << '"';
+  EXPECT_NEAR(label->MeasureAdvance("\t"),
+              4 * font->FindGlyph(' ')->advance * static_cast<float>(label->fontSize()), 1e-3f)
+      << "a tab is four spaces";
+  EXPECT_NEAR(label->MeasureAdvance("ab\ncd"), label->MeasureAdvance("cd"), 1e-3f)
+      << "a line break starts the pen again";
+}
+
+TEST_F(InputFieldCaretTest, ADestroyedCaretLeavesTheFieldWorking) {
+  Focus();
+  DestroyImmediate(caret->gameObject());
+  Type("ok");
+  EXPECT_EQ(field->text(), "ok");
+  EXPECT_EQ(field->caretGraphic(), nullptr);
+}
+
+TEST_F(InputFieldTest, SceneFilesGiveTheFieldItsCaret) {
+  SceneManager::Register("caret", [] {
+    scenefile::SceneFile::ReadSceneText(R"(
+objects:
+  - name: Canvas
+    components:
+      - type: Canvas
+    children:
+      - name: Scene field
+        components:
+          - type: RectTransform
+            sizeDelta: [200, 30]
+          - type: Image
+          - type: InputField
+            textComponent: "#text"
+            caretGraphic: "#caret"
+            caretBlinkRate: 2
+            caretWidth: 3
+        children:
+          - name: Text
+            id: text
+            components:
+              - type: Text
+          - name: Caret
+            id: caret
+            components:
+              - type: Image
+)",
+                                        "caret.yaml");
+  });
+  auto load = SceneManager::LoadSceneAsync("caret", LoadSceneMode::Additive);
+  ASSERT_FALSE(load->failed()) << load->error();
+  Step();
+  GameObject* go = GameObject::Find("Scene field");
+  ASSERT_NE(go, nullptr);
+  auto* loaded = go->GetComponent<InputField>();
+  ASSERT_NE(loaded->caretGraphic(), nullptr);
+  EXPECT_EQ(loaded->caretGraphic()->name(), "Caret");
+  EXPECT_FLOAT_EQ(loaded->caretBlinkRate(), 2.0f);
+  EXPECT_FLOAT_EQ(loaded->caretWidth(), 3.0f);
+  EXPECT_FALSE(loaded->caretGraphic()->gameObject()->activeSelf())
+      << "hidden from the first frame, until the field has the focus";
+  loaded->ActivateInputField();
+  Step();
+  EXPECT_TRUE(loaded->caretGraphic()->gameObject()->activeSelf());
+  EXPECT_NEAR(loaded->caretGraphic()->rectTransform().rect().width, 3.0f, 1e-3f);
+}
+
+TEST_F(InputFieldTest, TheCaretSettingsHaveTheReferenceDefaults) {
+  EXPECT_EQ(field->caretGraphic(), nullptr);
+  EXPECT_FLOAT_EQ(field->caretBlinkRate(), 0.85f);
+  EXPECT_FLOAT_EQ(field->caretWidth(), 2.0f);
 }
 
 }  // namespace
