@@ -3,6 +3,16 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/Reflection.h"
+#include "game/audio/AudioManager.h"
+#include "game/core/DestroyOn.h"
+#include "game/core/DontDestroy.h"
+#include "game/core/EventHook.h"
+#include "game/core/ParticleBehaviour.h"
+#include "game/core/TemplateLookup.h"
+#include "game/vantor/DontDestroy.h"
+#include "game/vantor/VantorUi.h"
+#include "game/flow/LevelLoader.h"
+#include "game/flow/TransitionManager.h"
 #include "game/progress/PlayerDataLoader.h"
 #include "game/progress/SteamAchievementManager.h"
 
@@ -15,6 +25,22 @@ void RegisterGameTypes() {
   // progress
   ComponentTypes::Add(ComponentTypeOf<PlayerDataLoader>());
   ComponentTypes::Add(ComponentTypeOf<SteamAchievementManager>());
+
+  // audio
+  ComponentTypes::Add(ComponentTypeOf<AudioManager>());
+
+  // flow
+  ComponentTypes::Add(ComponentTypeOf<LevelLoader>());
+  ComponentTypes::Add(ComponentTypeOf<TransitionManager>());
+
+  // core
+  ComponentTypes::Add(ComponentTypeOf<DestroyOn>());
+  ComponentTypes::Add(ComponentTypeOf<DontDestroy>());
+  ComponentTypes::Add(ComponentTypeOf<EventHook>());
+  ComponentTypes::Add(ComponentTypeOf<ParticleBehaviour>());
+  ComponentTypes::Add(ComponentTypeOf<TemplateLookup>());
+  ComponentTypes::Add(ComponentTypeOf<vantor::DontDestroy>());
+  ComponentTypes::Add(ComponentTypeOf<vantor::VantorUi>());
 }
 
 }  // namespace game

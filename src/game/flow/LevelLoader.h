@@ -1,0 +1,78 @@
+#pragma once
+// Moves the player between levels: brings up a campaign or custom level from its entry, goes
+// on to the next entry of the current stage after a win, restarts the current level, and
+// announces every level it has brought up through OnLevelLoaded (the level controller resets
+// its per-level counters on it). Scene changes go through the TransitionManager's curtain.
+//
+// Lives for the whole run (the services template holds it); a later loader replaces an earlier
+// one in `it`. The campaign position is LvlOrder::CurrentStage() and LvlOrder::CurrentLevel.
+// Main thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Statics.h"
+#include "engine/core/Template.h"
+#include "game/progress/LevelData.h"
+
+namespace game {
+
+class LevelLoader : public engine::Component {
+  BM_COMPONENT(LevelLoader, engine::Component)
+
+ public:
+  // The scene that custom levels are built in.
+  static constexpr const char* kCustomLevelScene = "CustomLevel";
+  // The scene the player returns to past the end of a stage.
+  static constexpr const char* kMainMenuScene = "00_mainMenu";
+  // Between announcing a reset and reloading the scene.
+  static constexpr float kResetDelaySeconds = 0.75f;
+
+  // Raised with the entry of every level brought up; handlers are called in the order they
+  // subscribed and stay until their owners remove them.
+  engine::Event<std::shared_ptr<LevelData>> OnLevelLoaded;
+  // The placeable object templates of custom levels and the depth of the objects a custom level
+  // file places; set per scene.
+  std::vector<engine::Template> spawnables;
+  float objectsZ = 0.0f;
+  // The custom level waiting for its scene to load; set only between the start of its
+  // transition and that load. Run state, not a setting: not reflected.
+  std::shared_ptr<LevelData> currentLevel;
+
+  static inline engine::Static<engine::Ref<LevelLoader>> it;
+
+  // A custom level entry (empty scene name) opens kCustomLevelScene and leaves
+  // LvlOrder::CurrentLevel as it is. A campaign entry makes CurrentLevel its index in the
+  // current stage (0 when the stage does not hold that very entry object) and opens its scene.
+  // Either way the entry is announced once the scene is up, behind the curtain.
+  void GoToLevel(std::shared_ptr<LevelData> levelData);
+  // Advances LvlOrder::CurrentLevel and brings up that entry; past the end of the stage (or
+  // from a negative index) logs two error lines and returns to the main menu, leaving the index
+  // past the end.
+  void GoToNextLevel();
+  // Announces the current campaign entry at once, then reloads the active scene by its own name
+  // kResetDelaySeconds later, directly, without the curtain. A custom level is not rebuilt.
+  void ResetLevel();
+  // Raises OnLevelLoaded with `levelData` when it has handlers.
+  void HandleLevelLoaded(std::shared_ptr<LevelData> levelData);
+
+  // Custom level files (reading, writing and listing them, the kind templates, and the statics
+  // saveLocation, levelFileEnding and metaString) join this class beside the operations above;
+  // BuildCustomLevel is where the scene hook hands a loaded custom level scene to them.
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void OnCustomLevelSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode);
+  void BuildCustomLevel(const LevelData& levelData);
+  engine::Routine ReloadActiveScene();
+
+  bool sceneHookSubscribed_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/vantor/VantorUi.h"
+
+namespace game::vantor {
+
+void VantorUi::Reflect(engine::TypeBuilder<VantorUi>&) {}
+
+}  // namespace game::vantor

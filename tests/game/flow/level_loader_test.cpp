@@ -1,0 +1,166 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "FlowTest.h"
+#include "engine/core/Log.h"
+#include "game/flow/LevelLoader.h"
+#include "game/progress/LvlOrder.h"
+
+namespace game {
+namespace {
+
+using engine::LogLevel;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class LevelLoaderTest : public test::FlowTest {
+ protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    for (const auto& entry : Stage())
+      if (!entry->SceneName.empty()) RegisterScene(entry->SceneName);
+    RegisterScene(LevelLoader::kMainMenuScene);
+    RegisterScene(LevelLoader::kCustomLevelScene);
+    Open(LevelLoader::kMainMenuScene);
+    MakeManager(6);
+    engine::GameObject* go = engine::GameObject::Create("LevelLoader");
+    loader = go->AddComponent<LevelLoader>();
+    loader->OnLevelLoaded.Add([this](std::shared_ptr<LevelData> entry) {
+      announced.push_back(entry);
+      scenesWhenAnnounced.push_back(engine::SceneManager::GetActiveScene().name());
+    });
+    Step();
+  }
+
+  static LevelList& Stage() { return *LvlOrder::CurrentStage(); }
+  // Long enough for a whole curtain: 3 s in, half a second, 3 s out.
+  void RunTransition() { StepSeconds(7.0); }
+  static std::string Scene() { return engine::SceneManager::GetActiveScene().name(); }
+
+  engine::Ref<LevelLoader> loader;
+  std::vector<std::shared_ptr<LevelData>> announced;
+  std::vector<std::string> scenesWhenAnnounced;
+};
+
+TEST_F(LevelLoaderTest, ItPublishesItselfAndOutlivesSceneLoads) {
+  EXPECT_EQ(LevelLoader::it.get(), loader.get());
+  Open("lvl3");
+  EXPECT_TRUE(loader);
+}
+
+TEST_F(LevelLoaderTest, ACampaignEntryOpensItsSceneAndIsAnnouncedOnceItIsUp) {
+  loader->GoToLevel(Stage()[7]);
+  EXPECT_EQ(LvlOrder::CurrentLevel.get(), 7);
+  StepSeconds(2.0);
+  EXPECT_THAT(announced, IsEmpty()) << "not before the scene has loaded";
+  RunTransition();
+  EXPECT_EQ(Scene(), "lvl7");
+  ASSERT_THAT(announced, ElementsAre(Stage()[7]));
+  EXPECT_THAT(scenesWhenAnnounced, ElementsAre("lvl7"));
+}
+
+TEST_F(LevelLoaderTest, AnEntryOutsideTheStageCountsAsIndexZero) {
+  LvlOrder::CurrentLevel = 12;
+  auto copy = std::make_shared<LevelData>(*Stage()[5]);
+  loader->GoToLevel(copy);
+  EXPECT_EQ(LvlOrder::CurrentLevel.get(), 0) << "an equal copy is not the stage's entry";
+  RunTransition();
+  EXPECT_EQ(Scene(), Stage()[5]->SceneName);
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0], copy);
+}
+
+TEST_F(LevelLoaderTest, GoToNextLevelWalksTheStageAndReturnsToTheMenuPastItsEnd) {
+  struct Case {
+    int from;
+    int to;
+    std::string scene;  // empty: past the end, back to the menu
+  };
+  for (const Case& c : {Case{0, 1, "lvl1"}, Case{41, 42, "Episode1_OutroAnimationSequence"},
+                        Case{42, 43, ""}, Case{-2, -1, ""}}) {
+    SCOPED_TRACE(c.from);
+    Open("lvl2");
+    announced.clear();
+    log.Clear();
+    LvlOrder::CurrentLevel = c.from;
+    loader->GoToNextLevel();
+    RunTransition();
+    EXPECT_EQ(LvlOrder::CurrentLevel.get(), c.to);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Next level to go to is: " + std::to_string(c.to)));
+    if (c.scene.empty()) {
+      EXPECT_EQ(Scene(), LevelLoader::kMainMenuScene);
+      EXPECT_THAT(log.Lines(LogLevel::Error),
+                  ElementsAre("Unable to load next level: " + std::to_string(c.to) +
+                                  ", level index out of bounds",
+                              "Going to MainMenu instead"));
+      EXPECT_THAT(announced, IsEmpty());
+    } else {
+      EXPECT_EQ(Scene(), c.scene);
+      EXPECT_THAT(announced, ElementsAre(Stage()[static_cast<std::size_t>(c.to)]));
+      EXPECT_THAT(log.Lines(LogLevel::Error), IsEmpty());
+    }
+  }
+}
+
+TEST_F(LevelLoaderTest, ACustomEntryKeepsTheCampaignIndexAndTheCampaignGoesOnFromIt) {
+  LvlOrder::CurrentLevel = 5;
+  auto custom = std::make_shared<LevelData>(true, "", "my level");
+  loader->GoToLevel(custom);
+  EXPECT_EQ(loader->currentLevel, custom);
+  RunTransition();
+  EXPECT_EQ(Scene(), LevelLoader::kCustomLevelScene);
+  EXPECT_EQ(LvlOrder::CurrentLevel.get(), 5);
+  EXPECT_THAT(announced, ElementsAre(custom));
+  EXPECT_EQ(loader->currentLevel, nullptr) << "cleared once its scene has loaded";
+
+  loader->GoToNextLevel();
+  RunTransition();
+  EXPECT_EQ(Scene(), "lvl6");
+  EXPECT_EQ(LvlOrder::CurrentLevel.get(), 6);
+}
+
+TEST_F(LevelLoaderTest, ResetAnnouncesAtOnceAndReloadsTheSceneLaterWithoutTheCurtain) {
+  Open("lvl3");
+  LvlOrder::CurrentLevel = 3;
+  int curtains = 0;
+  TransitionManager::OnTransitionStart->Add([&] { ++curtains; });
+  engine::Ref<engine::GameObject> before = engine::GameObject::Find("lvl3");
+
+  loader->ResetLevel();
+  EXPECT_THAT(announced, ElementsAre(Stage()[3])) << "at once";
+  StepSeconds(0.7);
+  EXPECT_TRUE(before) << "not yet reloaded";
+  StepSeconds(0.1);
+  EXPECT_FALSE(before);
+  EXPECT_NE(engine::GameObject::Find("lvl3"), nullptr);
+  EXPECT_EQ(Scene(), "lvl3");
+  EXPECT_EQ(curtains, 0);
+  EXPECT_EQ(announced.size(), 1u);
+}
+
+TEST_F(LevelLoaderTest, ResetPastTheEndOfTheStageRestartsTheSceneWithoutAnnouncing) {
+  Open("lvl3");
+  LvlOrder::CurrentLevel = static_cast<int>(Stage().size());
+  engine::Ref<engine::GameObject> before = engine::GameObject::Find("lvl3");
+  loader->ResetLevel();
+  StepSeconds(1.0);
+  EXPECT_THAT(announced, IsEmpty());
+  EXPECT_FALSE(before);
+  EXPECT_EQ(Scene(), "lvl3");
+}
+
+TEST_F(LevelLoaderTest, HandlersAreCalledInTheOrderTheySubscribed) {
+  std::vector<int> order;
+  loader->OnLevelLoaded.Add([&](std::shared_ptr<LevelData>) { order.push_back(2); });
+  loader->OnLevelLoaded.Add([&](std::shared_ptr<LevelData>) { order.push_back(3); });
+  loader->HandleLevelLoaded(Stage()[1]);
+  EXPECT_EQ(announced.size(), 1u);
+  EXPECT_THAT(order, ElementsAre(2, 3));
+}
+
+}  // namespace
+}  // namespace game
