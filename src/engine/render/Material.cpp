@@ -127,6 +127,12 @@ void Material::set_shaderKeywords(const std::vector<std::string>& keywords) {
   keywords_ = {keywords.begin(), keywords.end()};
 }
 
+Asset<Material> Material::Instance(const Material& shared) {
+  auto copy = std::make_shared<Material>(shared);
+  copy->set_name(shared.name() + " (Instance)");
+  return Asset<Material>(copy->name(), copy);
+}
+
 void Material::CopyPropertiesFromMaterial(const Material& other) {
   numbers_ = other.numbers_;
   vectors_ = other.vectors_;

@@ -110,6 +110,10 @@ class Material {
   std::vector<std::string> shaderKeywords() const;
   void set_shaderKeywords(const std::vector<std::string>& keywords);
 
+  // A copy of `shared` of its own, named "<name> (Instance)": what a renderer's or a UI
+  // graphic's material() gives it on first use.
+  static Asset<Material> Instance(const Material& shared);
+
   // Copies every property and keyword of `other`; keeps this material's shader and name.
   void CopyPropertiesFromMaterial(const Material& other);
 

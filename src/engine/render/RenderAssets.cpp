@@ -200,6 +200,14 @@ void RegisterRenderAssets() {
   Assets::RegisterLoader(typeid(Material), Material::kAssetKind, LoadMaterial);
 }
 
+Asset<Font> DefaultFont(std::string& error) {
+  std::string fallbackError;
+  Asset<Font> font = Asset<Font>::Load("Default", error);
+  if (!font) font = Asset<Font>::Load("Fallback", fallbackError);
+  if (!font) error = fmt::format("{}; {}", error, fallbackError);
+  return font;
+}
+
 Asset<Material> DefaultMaterial(std::string_view name) {
   std::string error;
   Asset<Material> material = Asset<Material>::Load(name, error);

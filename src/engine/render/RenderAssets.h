@@ -7,9 +7,11 @@
 //   Shader     shaders/<name>.shader (see Shader)
 //   Material   materials/<name>.yaml (see MaterialFile)
 
+#include <string>
 #include <string_view>
 
 #include "engine/core/Asset.h"
+#include "engine/render/Font.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -17,6 +19,10 @@ namespace engine {
 // Registers the loaders. Call it after the Runtime is made (a new Runtime forgets loaders) and
 // before the first scene loads.
 void RegisterRenderAssets();
+
+// The font text shows in when none is set: "Default", else "Fallback"; null with `error` naming
+// both misses when the content has neither.
+Asset<Font> DefaultFont(std::string& error);
 
 // The material of that name, or, when the content has none, one with the built-in default
 // shader under that name (logged once). Never empty. Needs a Runtime.

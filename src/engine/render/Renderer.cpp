@@ -51,10 +51,7 @@ void Renderer::set_sharedMaterials(const std::vector<Asset<Material>>& materials
 
 Material& Renderer::material() {
   if (!ownMaterial_) {
-    const Asset<Material>& shared = sharedMaterial();
-    auto copy = std::make_shared<Material>(*shared);
-    copy->set_name(shared->name() + " (Instance)");
-    sharedMaterial_ = Asset<Material>(copy->name(), copy);
+    sharedMaterial_ = Material::Instance(*sharedMaterial());
     ownMaterial_ = true;
   }
   return *sharedMaterial_;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RenderAssets.h"
 
 namespace engine {
 namespace {
@@ -36,12 +37,9 @@ void TextMesh::set_text(const std::string& text) {
 const Asset<Font>& TextMesh::font() const {
   if (!font_ && !fontLooked_) {
     fontLooked_ = true;
-    std::string error, fallbackError;
-    font_ = Asset<Font>::Load("Default", error);
-    if (!font_) font_ = Asset<Font>::Load("Fallback", fallbackError);
-    if (!font_)
-      Log::Error(fmt::format("TextMesh on '{}' has no font: {}; {}", name(), error, fallbackError),
-                 this);
+    std::string error;
+    font_ = DefaultFont(error);
+    if (!font_) Log::Error(fmt::format("TextMesh on '{}' has no font: {}", name(), error), this);
   }
   return font_;
 }

@@ -48,10 +48,7 @@ void Graphic::set_sharedMaterial(const Asset<Material>& material) {
 
 Material& Graphic::material() {
   if (!ownMaterial_) {
-    const Asset<Material>& shared = sharedMaterial();
-    auto copy = std::make_shared<Material>(*shared);
-    copy->set_name(shared->name() + " (Instance)");
-    sharedMaterial_ = Asset<Material>(copy->name(), copy);
+    sharedMaterial_ = Material::Instance(*sharedMaterial());
     ownMaterial_ = true;
   }
   return *sharedMaterial_;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RichText.h"
 #include "engine/ui/RectTransform.h"
 
@@ -83,12 +84,9 @@ void Text::Reflect(TypeBuilder<Text>& t) {
 const Asset<Font>& Text::font() const {
   if (!font_ && !fontLooked_) {
     fontLooked_ = true;
-    std::string error, fallbackError;
-    font_ = Asset<Font>::Load("Default", error);
-    if (!font_) font_ = Asset<Font>::Load("Fallback", fallbackError);
-    if (!font_)
-      Log::Error(fmt::format("Text on '{}' has no font: {}; {}", name(), error, fallbackError),
-                 this);
+    std::string error;
+    font_ = DefaultFont(error);
+    if (!font_) Log::Error(fmt::format("Text on '{}' has no font: {}", name(), error), this);
   }
   return font_;
 }
