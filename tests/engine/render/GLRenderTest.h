@@ -12,21 +12,24 @@
 #include "RenderTest.h"
 #include "engine/render/GLRenderBackend.h"
 #include "engine/render/PngFile.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 
 namespace engine::test {
 
-class GLRenderTest : public RenderTest {
+// The GL part of a drawing fixture; `Base` is RenderTest or a fixture built on it (the UI's).
+template <class Base>
+class GLTestOf : public Base {
  protected:
   static constexpr int kWidth = 320;
   static constexpr int kHeight = 240;
 
   void SetUp() override {
-    screenWidth_ = kWidth;
-    screenHeight_ = kHeight;
-    RenderTest::SetUp();
+    this->screenWidth_ = kWidth;
+    this->screenHeight_ = kHeight;
+    Base::SetUp();
     WindowSettings settings;
-    settings.title = "engine_render_tests";
+    settings.title = "engine tests";
     settings.width = kWidth;
     settings.height = kHeight;
     settings.hidden = true;
@@ -41,21 +44,21 @@ class GLRenderTest : public RenderTest {
     auto backend = GLRenderBackend::Create(*window_, &error);
     ASSERT_TRUE(backend) << error;
     gl_ = backend.get();
-    // The frame is the screen the cameras map to, whatever the window system made of the
-    // hidden window.
+    // The frame is the screen the cameras and canvases map to, whatever the window system made
+    // of the hidden window.
     gl_->OverrideFrameSize(kWidth, kHeight);
-    render().SetBackend(std::move(backend));
+    RenderSystem::Get().SetBackend(std::move(backend));
   }
 
   void TearDown() override {
-    if (window_) render().SetBackend(nullptr);
-    RenderTest::TearDown();
+    if (window_) RenderSystem::Get().SetBackend(nullptr);
+    Base::TearDown();
     window_.reset();
   }
 
   // Steps one frame and keeps the picture it drew.
   void DrawFrame() {
-    Step();
+    this->Step();
     std::string error;
     int w = 0, h = 0;
     ASSERT_TRUE(gl_->ReadFrame(pixels_, w, h, error)) << error;
@@ -89,6 +92,8 @@ class GLRenderTest : public RenderTest {
   GLRenderBackend* gl_ = nullptr;
   std::vector<Color32> pixels_;
 };
+
+using GLRenderTest = GLTestOf<RenderTest>;
 
 #define EXPECT_PIXEL_NEAR(actual, expected, ...)                                           \
   EXPECT_TRUE(Near((actual), (expected)__VA_OPT__(, ) __VA_ARGS__))                         \

@@ -16,7 +16,7 @@ namespace {
 class GLDrawingTest : public test::GLRenderTest {
  protected:
   void SetUp() override {
-    GLRenderTest::SetUp();
+    test::GLRenderTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     camera_ = MakeCamera();
     camera_->set_backgroundColor(Color(0.0f, 0.0f, 0.5f, 1.0f));

@@ -73,7 +73,7 @@ void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }
 class GLEffectsTest : public test::GLRenderTest {
  protected:
   void SetUp() override {
-    GLRenderTest::SetUp();
+    test::GLRenderTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     camera_ = MakeCamera();
     camera_->set_backgroundColor(Color(0.2f, 0.2f, 0.2f, 1.0f));

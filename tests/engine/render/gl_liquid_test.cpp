@@ -9,7 +9,7 @@ namespace {
 class GLLiquidTest : public test::GLRenderTest {
  protected:
   void SetUp() override {
-    GLRenderTest::SetUp();
+    test::GLRenderTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     camera_ = MakeCamera();
     camera_->set_backgroundColor(Color::black);

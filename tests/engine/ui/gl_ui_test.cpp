@@ -9,11 +9,10 @@
 
 #include "UITest.h"
 #include "engine/render/ColorCorrectionCurves.h"
-#include "engine/render/GLRenderBackend.h"
+#include "engine/render/GLRenderTest.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/Window.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
@@ -22,71 +21,20 @@
 namespace engine {
 namespace {
 
-class GLUITest : public test::UITest {
+class GLUITest : public test::GLTestOf<test::UITest> {
  protected:
-  static constexpr int kWidth = 320;
-  static constexpr int kHeight = 240;
   static constexpr Color kBackground{0.0f, 0.0f, 1.0f, 1.0f};
 
   void SetUp() override {
-    screenWidth_ = kWidth;
-    screenHeight_ = kHeight;
-    UITest::SetUp();
-    WindowSettings settings;
-    settings.title = "engine_ui_tests";
-    settings.width = kWidth;
-    settings.height = kHeight;
-    settings.hidden = true;
-    settings.vsync = false;
-    settings.resizable = false;
-    std::string error;
-    window_ = Window::Open(settings, &error);
-    if (!window_) {
-      if (std::getenv("BM_REQUIRE_GL")) FAIL() << error;
-      GTEST_SKIP() << error;
-    }
-    auto backend = GLRenderBackend::Create(*window_, &error);
-    ASSERT_TRUE(backend) << error;
-    // The frame is the screen the canvases and cameras map to, whatever the window system made
-    // of the hidden window.
-    backend->OverrideFrameSize(kWidth, kHeight);
-    RenderSystem::Get().SetBackend(std::move(backend));
+    GLTestOf::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     camera_ = MakeCamera();
     camera_->set_backgroundColor(kBackground);
   }
 
-  void TearDown() override {
-    if (window_) RenderSystem::Get().SetBackend(nullptr);
-    UITest::TearDown();
-    window_.reset();
-  }
-
-  void DrawFrame() {
-    Step();
-    std::string error;
-    int w = 0, h = 0;
-    ASSERT_TRUE(RenderSystem::Get().backend().ReadFrame(pixels_, w, h, error)) << error;
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
-  }
-
-  // From the frame's lower-left corner, as overlay canvases count.
-  Color32 Pixel(int x, int y) const {
-    return pixels_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
-  }
   Color32 PixelAt(const Vector2& world) const {
     const Vector3 s = camera_->WorldToScreenPoint(world);
     return Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
-  }
-
-  static bool Near(Color32 actual, const Color& expected, int tolerance = 3) {
-    const Color32 e = expected;
-    auto close = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
-    return close(actual.r, e.r) && close(actual.g, e.g) && close(actual.b, e.b);
-  }
-  static std::string Show(Color32 c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-           ")";
   }
 
   static Image* MakeImage(RectTransform* parent, Vector2 size, Vector2 position,
@@ -103,13 +51,8 @@ class GLUITest : public test::UITest {
     return image;
   }
 
-  std::unique_ptr<Window> window_;
   Camera* camera_ = nullptr;
-  std::vector<Color32> pixels_;
 };
-
-#define EXPECT_PIXEL_NEAR(actual, expected) \
-  EXPECT_TRUE(Near((actual), (expected))) << Show(actual) << " is not " << (expected).ToString()
 
 TEST_F(GLUITest, OverlayImagesAndTextShowOverTheCamerasPictureAndItsEffects) {
   auto* greyed = GameObject::Create("sprite")->AddComponent<SpriteRenderer>();
