@@ -1,6 +1,8 @@
 #include "engine/render/GLRenderBackend.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
@@ -221,11 +223,46 @@ struct GLRenderBackend::Impl {
     fieldHeight = height;
   }
 
-  void DrawLiquid(const CameraView& view, const DrawStep& step) {
+  // The pixels of the viewport that the step's blobs cover, grown by `margin` on every side.
+  static PixelRect BlobArea(const CameraView& view, const DrawList& list, const DrawStep& step,
+                            int margin) {
+    const PixelRect& vp = view.viewport;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    const auto& indices = list.indices();
+    const auto& vertices = list.vertices();
+    for (std::uint32_t i = step.firstIndex; i < step.firstIndex + step.indexCount; ++i) {
+      const Vertex& v = vertices[indices[i]];
+      const Vector3 ndc = view.viewProjection.MultiplyPoint({v.x, v.y, v.z});
+      x0 = std::min(x0, ndc.x);
+      x1 = std::max(x1, ndc.x);
+      y0 = std::min(y0, ndc.y);
+      y1 = std::max(y1, ndc.y);
+    }
+    auto px = [](float ndc, int origin, int size) {
+      return static_cast<float>(origin) + (ndc * 0.5f + 0.5f) * static_cast<float>(size);
+    };
+    const int left = std::max(vp.x, static_cast<int>(std::floor(px(x0, vp.x, vp.width))) - margin);
+    const int bottom =
+        std::max(vp.y, static_cast<int>(std::floor(px(y0, vp.y, vp.height))) - margin);
+    const int right = std::min(vp.x + vp.width,
+                               static_cast<int>(std::ceil(px(x1, vp.x, vp.width))) + margin);
+    const int top = std::min(vp.y + vp.height,
+                             static_cast<int>(std::ceil(px(y1, vp.y, vp.height))) + margin);
+    return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+  }
+
+  // Only where the blobs lie: the field is cleared there, and the composite, which reads each
+  // texel's neighbours, stays a pixel inside what was cleared, so a group never sees another
+  // group's field. A small cluster thus costs the screen it covers, not the whole screen.
+  void DrawLiquid(const CameraView& view, const DrawList& list, const DrawStep& step) {
     RenderTexture& t = CurrentTarget();
     EnsureField(t.width(), t.height());
+    const PixelRect cleared = BlobArea(view, list, step, 2);
+    const PixelRect drawn = BlobArea(view, list, step, 1);
+    if (drawn.width == 0 || drawn.height == 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, fieldFramebuffer);
-    Area(view.viewport);
+    glViewport(view.viewport.x, view.viewport.y, view.viewport.width, view.viewport.height);
+    glScissor(cleared.x, cleared.y, cleared.width, cleared.height);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     const GLProgram* blobs = ProgramFor(*step.blobMaterial, 0);
@@ -240,7 +277,7 @@ struct GLRenderBackend::Impl {
       ++drawCalls;
     }
     Bind(t);
-    Area(view.viewport);
+    glScissor(drawn.x, drawn.y, drawn.width, drawn.height);
     const GLProgram* composite = ProgramFor(*step.material, 0);
     if (!composite) return;
     glUseProgram(composite->id);
@@ -376,7 +413,7 @@ void GLRenderBackend::Draw(const CameraView& view, const DrawList& list) {
   for (const DrawStep& step : list.steps()) {
     if (step.indexCount == 0) continue;
     if (step.kind == DrawStep::Kind::Liquid) {
-      g.DrawLiquid(view, step);
+      g.DrawLiquid(view, list, step);
       continue;
     }
     g.Bind(g.CurrentTarget());
