@@ -7,6 +7,7 @@
 #include "game/core/DestroyOn.h"
 #include "game/core/DontDestroy.h"
 #include "game/core/EventHook.h"
+#include "game/core/LiquidManager.h"
 #include "game/core/ParticleBehaviour.h"
 #include "game/core/TemplateLookup.h"
 #include "game/vantor/DontDestroy.h"
@@ -37,6 +38,7 @@ void RegisterGameTypes() {
   ComponentTypes::Add(ComponentTypeOf<DestroyOn>());
   ComponentTypes::Add(ComponentTypeOf<DontDestroy>());
   ComponentTypes::Add(ComponentTypeOf<EventHook>());
+  ComponentTypes::Add(ComponentTypeOf<LiquidManager>());
   ComponentTypes::Add(ComponentTypeOf<ParticleBehaviour>());
   ComponentTypes::Add(ComponentTypeOf<TemplateLookup>());
   ComponentTypes::Add(ComponentTypeOf<vantor::DontDestroy>());

@@ -1,0 +1,216 @@
+#include "game/core/LiquidManager.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/LayerMask.h"
+#include "engine/core/Log.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+
+// A dude's name read as a decimal integer the way the game's names were always read: blanks
+// around it allowed, one sign, nothing else. Empty with `error` set otherwise.
+std::optional<int> ParseInt(std::string_view text, std::string& error) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  // from_chars takes a minus but not a plus.
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
+    text.remove_prefix(1);
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    error = "Value was either too large or too small for an Int32.";
+    return std::nullopt;
+  }
+  if (ec != std::errc{} || text.empty() || end != text.data() + text.size()) {
+    error = "Input string was not in a correct format.";
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+void LiquidManager::Reflect(engine::TypeBuilder<LiquidManager>& t) {
+  t.Field("rotMul", &LiquidManager::rotMul)
+      .Field("rotTimeMul", &LiquidManager::rotTimeMul)
+      .Field("seed", &LiquidManager::seed)
+      .Field("randSize", &LiquidManager::randSize)
+      .Field("touchHoldsTill", &LiquidManager::touchHoldsTill)
+      .Field("liquidMaterials", &LiquidManager::liquidMaterials)
+      .Field("offset", &LiquidManager::offset)
+      .Field("tiling", &LiquidManager::tiling)
+      .Field("applyDefaultPhysicsMaterialIfNone", &LiquidManager::applyDefaultPhysicsMaterialIfNone)
+      .Field("rotation", &LiquidManager::rotation)
+      .Field("metaballsLayer", &LiquidManager::metaballsLayer)
+      .Field("metaballsTouchedLayer", &LiquidManager::metaballsTouchedLayer)
+      .Field("fatDudes", &LiquidManager::fatDudes);
+}
+
+void LiquidManager::Awake() {
+  it = this;
+  metaballsLayer = engine::LayerMask::NameToLayer("MetaBalls");
+  metaballsTouchedLayer = engine::LayerMask::NameToLayer("MetaBallsTouched");
+}
+
+void LiquidManager::Start() {
+  it = this;
+  std::vector<GameObject*> found;
+  for (const char* tag : {"FatDude", "FatDude_D", "FatDude_R"})
+    for (GameObject* dude : GameObject::FindGameObjectsWithTag(tag)) found.push_back(dude);
+  engine::Log::Info("Found fat dudes #" + std::to_string(found.size()));
+  for (GameObject* dude : found) AddFatDude(dude);
+}
+
+void LiquidManager::AddFatDude(GameObject* fatDude) {
+  if (!fatDude) return;
+  // A spawner that ran before this registry's first frame has already registered its dudes,
+  // and the scene search finds them again; a second number would split their data.
+  for (const auto& known : fatDudes)
+    if (known.get() == fatDude) return;
+
+  const int number = static_cast<int>(fatDudes.size());
+  fatDude->set_name(std::to_string(number));
+  fatDudes.emplace_back(fatDude);
+  fatDude->set_layer(metaballsLayer);
+
+  // One draw for all three axes keeps the dude round.
+  const float grow = engine::Random::Range(-randSize, randSize);
+  engine::Vector3 scale = fatDude->transform()->localScale();
+  scale.x += grow;
+  scale.y += grow;
+  scale.z += grow;
+  fatDude->transform()->set_localScale(scale);
+
+  fatDudesTouchTimes[number] = touchHoldsTill;
+  auto* body = fatDude->GetComponent<engine::Rigidbody2D>();
+  fatDudesBodies[number] = body;
+  fatDudesColliders[number] = fatDude->GetComponent<engine::CircleCollider2D>();
+  engine::Transform* visual =
+      fatDude->transform()->childCount() > 0 ? fatDude->transform()->GetChild(0) : nullptr;
+  fatDudesVisuals[number] = visual ? visual->gameObject() : nullptr;
+
+  if (applyDefaultPhysicsMaterialIfNone && body && !body->sharedMaterial() &&
+      defaultPhysicsMaterialSource.get() != nullptr) {
+    if (auto material = defaultPhysicsMaterialSource.get()(); material)
+      body->set_sharedMaterial(material);
+  }
+
+  // The upper bounds exclude the tables' last entries, as names were always drawn.
+  const int first = engine::Random::Range(0, static_cast<int>(firstNamesBase.size()) - 1);
+  const int sur = engine::Random::Range(0, static_cast<int>(surNamesBase.size()) - 1);
+  fatDudesNames[number] = std::string(firstNamesBase[first]) + " " + std::string(surNamesBase[sur]);
+}
+
+std::string LiquidManager::GetNameOf(const GameObject* fatDude) const {
+  if (!fatDude) return "Noman";
+  std::string error;
+  const std::optional<int> number = ParseInt(fatDude->name(), error);
+  if (!number) return "Noman";
+  const auto found = fatDudesNames.find(*number);
+  return found == fatDudesNames.end() ? "Noman" : found->second;
+}
+
+void LiquidManager::Touch(float durationInSecs, const std::string& id_as_string) {
+  std::string error;
+  const std::optional<int> number = ParseInt(id_as_string, error);
+  if (!number) {
+    engine::Log::Error("int parse failed ... '" + id_as_string + "'\n" + error);
+    return;
+  }
+  const int n = *number;
+  if (n == -1) return;
+  // Only registered dudes are touched; anything else would mark a number nobody holds.
+  if (n < 0 || n >= static_cast<int>(fatDudes.size())) return;
+  fatDudesTouchTimes[n] = engine::Time::timeSinceLevelLoad() + durationInSecs;
+  GameObject* dude = fatDudes[n].get();
+  if (!dude) return;
+  if (dude->layer() != metaballsTouchedLayer) dude->set_layer(metaballsTouchedLayer);
+  // The visual draws the dude when it carries the renderer; it shows the mark too, unless it
+  // is a part that is not drawn as liquid at all.
+  if (GameObject* visual = fatDudesVisuals[n].get(); visual && visual->layer() == metaballsLayer)
+    visual->set_layer(metaballsTouchedLayer);
+}
+
+void LiquidManager::Update() {
+  const float now = engine::Time::timeSinceLevelLoad();
+  const float s = std::sin(engine::Time::realtimeSinceStartup() * rotTimeMul + seed);
+
+  DropDestroyedDudes();
+  for (int p = 0; p < static_cast<int>(fatDudes.size()); ++p) {
+    GameObject* dude = fatDudes[p].get();
+    if (!dude || dude->layer() != metaballsTouchedLayer) continue;
+    const auto until = fatDudesTouchTimes.find(p);
+    if (until != fatDudesTouchTimes.end() && !(until->second < now)) continue;
+    dude->set_layer(metaballsLayer);
+    if (GameObject* visual = fatDudesVisuals[p].get();
+        visual && visual->layer() == metaballsTouchedLayer)
+      visual->set_layer(metaballsLayer);
+  }
+
+  rotation = s * rotMul;
+  SwingLiquid();
+}
+
+void LiquidManager::DropDestroyedDudes() {
+  const int count = static_cast<int>(fatDudes.size());
+  int kept = 0;
+  for (int p = 0; p < count; ++p) {
+    if (!fatDudes[p]) continue;
+    if (kept != p) {
+      MoveDude(p, kept);
+      fatDudes[kept] = fatDudes[p];
+    }
+    ++kept;
+  }
+  if (kept == count) return;
+  for (int n = kept; n < count; ++n) EraseDude(n);
+  fatDudes.resize(kept);
+}
+
+void LiquidManager::MoveDude(int from, int to) {
+  const auto move = [from, to](auto& map) {
+    if (auto found = map.find(from); found != map.end())
+      map[to] = std::move(found->second);
+    else
+      map.erase(to);
+  };
+  move(fatDudesTouchTimes);
+  move(fatDudesBodies);
+  move(fatDudesColliders);
+  move(fatDudesVisuals);
+  move(fatDudesNames);
+  // A dude that a spawner renamed keeps its own name: it was never reachable by number.
+  GameObject* dude = fatDudes[from].get();
+  if (dude->name() == std::to_string(from)) dude->set_name(std::to_string(to));
+}
+
+void LiquidManager::EraseDude(int number) {
+  fatDudesTouchTimes.erase(number);
+  fatDudesBodies.erase(number);
+  fatDudesColliders.erase(number);
+  fatDudesVisuals.erase(number);
+  fatDudesNames.erase(number);
+}
+
+void LiquidManager::SwingLiquid() {
+  if (liquidMaterials.empty()) return;
+  const engine::Matrix4x4 swing =
+      engine::Matrix4x4::TRS(offset, engine::Quaternion::Euler(0.0f, 0.0f, rotation), tiling);
+  for (const auto& material : liquidMaterials)
+    if (material) material->SetMatrix("_Rotation", swing);
+}
+
+}  // namespace game
