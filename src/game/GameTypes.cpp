@@ -4,6 +4,7 @@
 
 #include "engine/core/Reflection.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/Attractor.h"
 #include "game/core/DestroyOn.h"
 #include "game/core/DontDestroy.h"
 #include "game/core/EventHook.h"
@@ -35,6 +36,7 @@ void RegisterGameTypes() {
   ComponentTypes::Add(ComponentTypeOf<TransitionManager>());
 
   // core
+  ComponentTypes::Add(ComponentTypeOf<Attractor>());
   ComponentTypes::Add(ComponentTypeOf<DestroyOn>());
   ComponentTypes::Add(ComponentTypeOf<DontDestroy>());
   ComponentTypes::Add(ComponentTypeOf<EventHook>());

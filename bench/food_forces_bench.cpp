@@ -1,0 +1,198 @@
+// One physics step of a crowd of 4,000 fat dudes with 20 and with 300 burgers, against the same
+// step without food.
+//
+// The crowd is a pile of circles (radius 0.1 to 0.2, mass 1) in a box of static walls,
+// registered with a LiquidManager as a level registers it. 300 burgers are spread over the
+// pile from the start, inactive; each benchmark switches on the first 0, 20 or 300 of them
+// before it measures. A fourth benchmark runs the 300 burgers with the crowd grid switched off
+// (every burger walks the whole registry), to show what the grid saves.
+//
+// The burgers pull with a continuous force, so that the pile stays in its box while it is
+// measured. Repetitions of all benchmarks are interleaved in random order over the same world
+// (the speed of a shared machine drifts within seconds; interleaving lets the drift and the
+// crowd's slow gathering around the burgers fall on all alike). At the end the program prints
+// each median over the median of the step without food.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/AnimationCurve.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/scenefile/Content.h"
+#include "game/core/Attractor.h"
+#include "game/core/CrowdGrid.h"
+#include "game/core/LiquidManager.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kDudes = 4000;
+constexpr int kBurgers = 300;
+constexpr int kSettleSteps = 100;
+constexpr int kMeasuredSteps = 2;
+constexpr int kRepetitions = 100;
+
+class FoodWorld {
+ public:
+  FoodWorld() {
+    Log::SetConsole(false);
+    RuntimeSettings settings;
+    auto clock = std::make_unique<ManualClock>();
+    clock_ = clock.get();
+    settings.clock = std::move(clock);
+    settings.contentPath = BM_CONTENT_DIR;
+    runtime_ = std::make_unique<Runtime>(std::move(settings));
+    // The liquid's layers and the fat-dude tags come from the project file.
+    scenefile::Content::Register(BM_CONTENT_DIR);
+
+    struct Wall {
+      Vector2 center, size;
+    };
+    for (const Wall& w : {Wall{{0.0f, -0.5f}, {32.0f, 1.0f}}, Wall{{-15.5f, 30.0f}, {1.0f, 61.0f}},
+                          Wall{{15.5f, 30.0f}, {1.0f, 61.0f}}}) {
+      GameObject* go = GameObject::Create("wall");
+      go->transform()->set_position({w.center.x, w.center.y, 0.0f});
+      go->AddComponent<BoxCollider2D>()->set_size(w.size);
+    }
+
+    crowd_ = GameObject::Create("LiquidManager")->AddComponent<game::LiquidManager>();
+    crowd_->randSize = 0.0f;
+    std::uint32_t seed = 20240601u;
+    constexpr int kPerRow = 75;
+    for (int i = 0; i < kDudes; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      const float radius = 0.1f + 0.1f * static_cast<float>(seed >> 8) / 16777216.0f;
+      GameObject* go = GameObject::Create("dude");
+      go->SetActive(false);
+      go->set_tag("FatDude");
+      go->transform()->set_position({-14.6f + 0.39f * static_cast<float>(i % kPerRow),
+                                     0.5f + 0.41f * static_cast<float>(i / kPerRow), 0.0f});
+      go->AddComponent<Rigidbody2D>();
+      go->AddComponent<CircleCollider2D>()->set_radius(radius);
+      GameObject::Create("visual")->transform()->SetParent(go->transform());
+      go->SetActive(true);
+      crowd_->AddFatDude(go);
+    }
+
+    // Over the pile's 30 x 22 units, a burger every ~1.5 units.
+    for (int k = 0; k < kBurgers; ++k) {
+      GameObject* go = GameObject::Create("Burger");
+      go->transform()->set_position({-14.0f + 1.5f * static_cast<float>(k % 20),
+                                     1.0f + 1.5f * static_cast<float>(k / 20), 0.0f});
+      auto* food = go->AddComponent<game::Attractor>();
+      food->strengthCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+      food->forceMode = ForceMode2D::Force;
+      food->strengthMul = 0.05f;
+      burgers_.push_back(go);
+    }
+    Step();  // every Start runs
+    UseBurgers(0);
+    for (int i = 0; i < kSettleSteps; ++i) Step();
+  }
+
+  void UseBurgers(int count) {
+    for (int k = 0; k < kBurgers; ++k) burgers_[k]->SetActive(k < count);
+  }
+
+  void Step() {
+    clock_->Advance(Time::kFixedDeltaTime);  // exactly one fixed step per frame
+    runtime_->Frame();
+  }
+
+ private:
+  ManualClock* clock_ = nullptr;
+  std::unique_ptr<Runtime> runtime_;
+  game::LiquidManager* crowd_ = nullptr;
+  std::vector<GameObject*> burgers_;
+};
+
+FoodWorld* g_world = nullptr;
+
+void Measure(benchmark::State& state, int burgers, bool grid) {
+  g_world->UseBurgers(burgers);
+  game::CrowdGrid::enabled = grid;
+  for (auto _ : state) g_world->Step();
+  game::CrowdGrid::enabled = true;
+}
+
+void BM_StepNoFood(benchmark::State& state) {
+  Measure(state, 0, true);
+}
+void BM_Step20Burgers(benchmark::State& state) {
+  Measure(state, 20, true);
+}
+void BM_Step300Burgers(benchmark::State& state) {
+  Measure(state, 300, true);
+}
+void BM_Step300BurgersPlainWalk(benchmark::State& state) {
+  Measure(state, 300, false);
+}
+
+#define FOOD_BENCHMARK(name)          \
+  BENCHMARK(name)                     \
+      ->Iterations(kMeasuredSteps)    \
+      ->Repetitions(kRepetitions)     \
+      ->Unit(benchmark::kMillisecond) \
+      ->DisplayAggregatesOnly(true)
+
+FOOD_BENCHMARK(BM_StepNoFood);
+FOOD_BENCHMARK(BM_Step20Burgers);
+FOOD_BENCHMARK(BM_Step300Burgers);
+FOOD_BENCHMARK(BM_Step300BurgersPlainWalk);
+
+// Keeps the medians of the runs while printing them as usual.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double median(const std::string& name) const {
+    auto it = medians_.find(name);
+    return it == medians_.end() ? 0.0 : it->second;
+  }
+
+ private:
+  std::map<std::string, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FoodWorld world;
+  g_world = &world;
+
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());  // later arguments may override it
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const double none = reporter.median("BM_StepNoFood");
+  if (none <= 0.0) return 0;
+  for (const char* name : {"BM_Step20Burgers", "BM_Step300Burgers", "BM_Step300BurgersPlainWalk"})
+    if (const double m = reporter.median(name); m > 0.0)
+      std::printf("%s / BM_StepNoFood step time ratio (median): %.3f\n", name, m / none);
+  return 0;
+}

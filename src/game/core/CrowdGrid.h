@@ -1,0 +1,72 @@
+#pragma once
+// Where the crowd stands, bucketed into square cells, so that the food's force passes look at
+// the dudes near them instead of the whole registry: 300 burgers over 4,000 dudes would
+// otherwise measure 1.2 million distances in every physics step.
+//
+// One grid for the whole game, shared by every attractor. It is built from the registry's
+// positions by the first query of each physics step and serves the rest of that step. Positions
+// only change in the physics step itself, so the snapshot matches what the dudes' transforms
+// read during the step's FixedUpdates; a dude that some FixedUpdate moves by hand is found at
+// its old place until the next step.
+//
+// A query answers registry positions in ascending order, so that a pass over them visits the
+// dudes in exactly the order of a walk over the whole registry. Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Statics.h"
+#include "engine/core/Vector2.h"
+
+namespace game {
+
+class LiquidManager;
+
+class CrowdGrid {
+ public:
+  // Off: every query answers the whole registry (the plain walk). For comparisons and benches.
+  static inline engine::Static<bool> enabled{true};
+
+  // The shared grid, up to date for `manager`'s registry in the current physics step.
+  static CrowdGrid& For(const LiquidManager& manager);
+  // Builds the grid anew at the next query, for callers that move dudes between two passes of
+  // one step.
+  static void Invalidate();
+
+  // Registry positions of the live dudes that may lie within `reach` of `centre` (the distance
+  // test is the caller's), ascending. Dudes at non-finite places, and every dude when the
+  // centre or the reach is not finite, are always answered, as a plain walk would reach them.
+  void Query(const engine::Vector2& centre, float reach, std::vector<int>& out) const;
+
+  // Build from the registry now.
+  void Build(const LiquidManager& manager);
+
+ private:
+  struct Stamp {
+    engine::ObjectId manager;
+    std::size_t count = 0;
+    std::int64_t frame = -1;
+    double time = -1.0;
+    bool valid = false;
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+  };
+
+  Stamp stamp_;
+  double minX_ = 0.0;
+  double minY_ = 0.0;
+  double inverseCell_ = 1.0;
+  int columns_ = 0;
+  int rows_ = 0;
+  // Registry positions by cell: those of cell c are cellIndices_[cellStarts_[c] ..
+  // cellStarts_[c + 1]), ascending.
+  std::vector<int> cellStarts_;
+  std::vector<int> cellIndices_;
+  // Live dudes at non-finite places.
+  std::vector<int> wild_;
+  // Every live dude, ascending.
+  std::vector<int> all_;
+};
+
+}  // namespace game
