@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "MedianReporter.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -155,24 +156,6 @@ FOOD_BENCHMARK(BM_Step20Burgers);
 FOOD_BENCHMARK(BM_Step300Burgers);
 FOOD_BENCHMARK(BM_Step300BurgersPlainWalk);
 
-// Keeps the medians of the runs while printing them as usual.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double median(const std::string& name) const {
-    auto it = medians_.find(name);
-    return it == medians_.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +168,7 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  RatioReporter reporter;
+  MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 

@@ -28,6 +28,7 @@
 
 #include <box2d/box2d.h>
 
+#include "MedianReporter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -271,24 +272,6 @@ BENCHMARK(BM_EngineStep)
     ->Unit(benchmark::kMillisecond)
     ->DisplayAggregatesOnly(true);
 
-// Keeps the medians of the runs while printing them as usual.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double median(const std::string& name) const {
-    auto it = medians_.find(name);
-    return it == medians_.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
-
 // Prints whether the worlds agree, once both have taken the same steps.
 bool Report(const RawWorld& raw, const EngineWorld& engine) {
   if (raw.steps() != engine.steps()) return true;
@@ -319,7 +302,7 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  RatioReporter reporter;
+  MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   if (!Report(raw, engine)) return 1;
