@@ -8,6 +8,7 @@
 #include "game/core/DestroyOn.h"
 #include "game/core/DontDestroy.h"
 #include "game/core/EventHook.h"
+#include "game/core/GameCore.h"
 #include "game/core/LiquidManager.h"
 #include "game/core/ParticleBehaviour.h"
 #include "game/core/TemplateLookup.h"
@@ -40,6 +41,7 @@ void RegisterGameTypes() {
   ComponentTypes::Add(ComponentTypeOf<DestroyOn>());
   ComponentTypes::Add(ComponentTypeOf<DontDestroy>());
   ComponentTypes::Add(ComponentTypeOf<EventHook>());
+  ComponentTypes::Add(ComponentTypeOf<GameCore>());
   ComponentTypes::Add(ComponentTypeOf<LiquidManager>());
   ComponentTypes::Add(ComponentTypeOf<ParticleBehaviour>());
   ComponentTypes::Add(ComponentTypeOf<TemplateLookup>());

@@ -1,0 +1,145 @@
+#pragma once
+// The controller of a playable scene: holds the level's settings, turns the player's pointer
+// (mouse or touches) into burgers and apples, counts them, clears the scene's first hints at the
+// first spawn, reacts to the developer shortcut keys and resets the per-level store counters
+// when the level loader announces a level.
+//
+// One per scene, reached through `it` from its Start on. Main thread only: everything here runs
+// in the frame loop or in event handlers raised from it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Statics.h"
+#include "engine/core/Template.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/physics/PhysicsMaterial2D.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "game/core/DontDestroy.h"
+#include "game/flow/LevelLoader.h"
+#include "game/progress/LevelData.h"
+
+namespace game {
+
+class Attractor;
+
+class GameCore : public engine::Component {
+  BM_COMPONENT(GameCore, engine::Component)
+
+ public:
+  // The active controller; set in Start, cleared when that controller goes.
+  static inline engine::Static<engine::Ref<GameCore>> it;
+  // The one music object of the run. DontDestroy's music keeper owns the slot; this is its
+  // name as the scene helpers know it.
+  static inline auto& theMusic = DontDestroy::theMusic;
+  // The main camera, taken at the first frame update that lacks it.
+  static inline engine::Static<engine::Ref<engine::Camera>> camMain;
+
+  // If unset before the first frame, the scene object named "Ship".
+  engine::Ref<engine::GameObject> ship;
+  // Destroyed once the level has run levelTime seconds.
+  engine::Ref<engine::GameObject> shipContainer;
+  // The burger.
+  engine::Template attractorTemplate;
+  // The apple (an attractor with forceDistractor set).
+  engine::Template disctractorTemplate;
+  // Found or created from canvasTemplate before the first frame.
+  engine::Ref<engine::Canvas> canvas;
+  // Removed at the player's first spawn in the level.
+  std::vector<engine::Ref<engine::GameObject>> destroyUponUserSpawn;
+  // modBattleRoyal (the Battle Royal controller found before the first frame) joins here with
+  // the party modes.
+  engine::Template bgTemplate;
+  // The fat camera template; fatCam (the scene's fat camera, created from this when missing)
+  // joins after it with the fat camera.
+  engine::Template camOnFattyTemplate;
+  engine::Template templateFireworks;
+  engine::Template canvasTemplate;
+  engine::Template templateSmoke;
+  // Seconds after level load at which shipContainer is destroyed.
+  float levelTime = 10.0f;
+  engine::Vector2 levelGravity{0.0f, -9.81f};
+  // Given to fat dudes that have none (through LiquidManager::defaultPhysicsMaterialSource).
+  engine::Asset<engine::PhysicsMaterial2D> defaultPhysicsMaterial;
+  // z of every spawned burger and apple.
+  float attractorZ = 79.07f;
+  float explosionForce = 10.0f;
+  // Minimum seconds between two pointer-spawned burgers / apples.
+  float burgerCooldown = 0.2f;
+  float appleCooldown = 0.2f;
+  // Spawned in this level.
+  int burgerCounter = 0;
+  int appleCounter = 0;
+  // Seconds from level load to the win; set at the win.
+  float timeForLevel = 1000.0f;
+  bool hasWon = false;
+  std::string nextLevelName;
+  // Rating thresholds, set per level: on burgerCounter + appleCounter, and in seconds on
+  // timeForLevel. The apples and combined ones are kept for the scene files only.
+  int burger2Star = 0;
+  int burger3Star = 0;
+  int apples2Star = 0;
+  int apples3Star = 0;
+  int time2Star = 0;
+  int time3Star = 0;
+  int combinedScore2Star = 0;
+  int combinedScore3Star = 0;
+  // On a handheld device touches spawn burgers (true) or apples (false).
+  bool burgerChosen = true;
+  // Set by the level editor while it edits; blocks pointer spawning.
+  bool isEditorInEditMode = false;
+  // Raised after every burger / apple spawn.
+  engine::Event<> OnAttractorSpawned;
+  engine::Event<> OnDetractorSpawned;
+  // Game-clock times of the last pointer-spawned apple / burger.
+  float timeSinceLastAppleSpawned = 0.0f;
+  float timeSinceLastBurgerSpawned = 0.0f;
+
+  // Installs the default physics material source and listens for scene loads.
+  void Awake() override;
+  // Subscribes to the level loader, starts the cooldowns, publishes `it`, sets the gravity,
+  // finds or creates the canvas, finds the ship.
+  void Start() override;
+  // Ship container timeout, pointer spawning, shortcut keys.
+  void Update() override;
+  void OnDestroy() override;
+
+  // Spawn a burger / an apple below this controller; null when the template is unset.
+  Attractor* CreateAttractorByPos(const engine::Vector3& pos);
+  Attractor* CreateAttractorByPos(float x, float y);
+  Attractor* CreateDistractorByPos(const engine::Vector3& pos);
+  Attractor* CreateDistractorByPos(float x, float y);
+  // Destroys every object of destroyUponUserSpawn and empties it.
+  void DestroyUponSpawn();
+  // Destroys the spawned burgers and apples (every attractor below this controller).
+  void CleanUpBurgersAndApples();
+  void ResetLevel();
+  void BackToStartMenu();
+  void GoToMainMenu();
+  // The level loader's level-loaded handler: books an apples-only level and zeroes the
+  // per-level store counters.
+  void HandleOnSceneLoaded(std::shared_ptr<LevelData> level);
+
+ private:
+  bool PointerMaySpawn() const;
+  void SpawnFromTouches(bool burgers);
+  void HandleShortcutKeys();
+  void OnSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode);
+  Attractor* Spawn(const engine::Template& food, const engine::Vector3& pos, const char* name,
+                   int& counter, engine::Event<>& spawned, const char* totalId,
+                   const char* levelId);
+
+  engine::Ref<LevelLoader> levelLoaderSubscribed_;
+  bool sceneHookSubscribed_ = false;
+};
+
+}  // namespace game
