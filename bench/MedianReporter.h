@@ -1,6 +1,7 @@
 #pragma once
 // A console reporter that also keeps the median real time of every benchmark run with
-// repetitions, so that a program can print ratios between its benchmarks at the end.
+// repetitions, so that a program can print ratios between its benchmarks at the end, and the
+// run of such a program's benchmarks.
 
 #include <unistd.h>
 
@@ -32,3 +33,19 @@ class MedianReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> medians_;
 };
+
+// Runs the benchmarks the command line names into `reporter`, interleaved in random order: the
+// speed of a shared machine drifts within seconds, and interleaving lets the drift fall on every
+// benchmark alike (a later --benchmark_enable_random_interleaving overrides it). False when the
+// command line holds arguments the library does not know.
+inline bool RunInterleaved(int argc, char** argv, MedianReporter& reporter) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return true;
+}

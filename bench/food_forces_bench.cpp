@@ -162,15 +162,8 @@ int main(int argc, char** argv) {
   FoodWorld world;
   g_world = &world;
 
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());  // later arguments may override it
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunInterleaved(argc, argv, reporter)) return 1;
 
   const double none = reporter.median("BM_StepNoFood");
   if (none <= 0.0) return 0;

@@ -296,15 +296,8 @@ int main(int argc, char** argv) {
   g_raw = &raw;
   g_engine = &engine;
 
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());  // later arguments may override it
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunInterleaved(argc, argv, reporter)) return 1;
   if (!Report(raw, engine)) return 1;
 
   const double rawMedian = reporter.median("BM_RawBox2DStep");
