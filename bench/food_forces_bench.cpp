@@ -8,15 +8,21 @@
 // (every burger walks the whole registry), to show what the grid saves.
 //
 // The burgers pull with a continuous force, so that the pile stays in its box while it is
-// measured. Repetitions of all benchmarks are interleaved in random order over the same world
+// measured. Besides the whole step, a stopwatch around the step's FixedUpdates (which, here, are
+// the burgers' force passes and nothing else) measures what the force passes cost by
+// themselves: the rest of the difference between a step with food and one without is Box2D
+// solving a pile that the burgers pull together. Repetitions of all benchmarks are interleaved in random order over the same world
 // (the speed of a shared machine drifts within seconds; interleaving lets the drift and the
 // crowd's slow gathering around the burgers fall on all alike). At the end the program prints
 // each median over the median of the step without food.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +31,8 @@
 #include "MedianReporter.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -48,6 +56,33 @@ constexpr int kSettleSteps = 100;
 constexpr int kMeasuredSteps = 2;
 constexpr int kRepetitions = 100;
 
+using Stopwatch = std::chrono::steady_clock;
+
+// Started by the first FixedUpdate of every step (this component is created before any other),
+// read by a system that runs right after the step's last FixedUpdate, before physics.
+struct ForcePassTimer {
+  Stopwatch::time_point started;
+  double seconds = 0.0;
+};
+ForcePassTimer g_forcePasses;
+
+class ForcePassStart : public Component {
+  BM_COMPONENT(ForcePassStart, Component)
+
+ public:
+  void FixedUpdate() override { g_forcePasses.started = Stopwatch::now(); }
+};
+void ForcePassStart::Reflect(TypeBuilder<ForcePassStart>&) {}
+
+class ForcePassStop : public System {
+ public:
+  int order() const override { return std::numeric_limits<int>::min(); }
+  void FixedStep() override {
+    g_forcePasses.seconds +=
+        std::chrono::duration<double>(Stopwatch::now() - g_forcePasses.started).count();
+  }
+};
+
 class FoodWorld {
  public:
   FoodWorld() {
@@ -60,6 +95,8 @@ class FoodWorld {
     runtime_ = std::make_unique<Runtime>(std::move(settings));
     // The liquid's layers and the fat-dude tags come from the project file.
     scenefile::Content::Register(BM_CONTENT_DIR);
+    GameObject::Create("stopwatch")->AddComponent<ForcePassStart>();
+    runtime_->AddSystem(std::make_unique<ForcePassStop>());
 
     struct Wall {
       Vector2 center, size;
@@ -124,24 +161,37 @@ class FoodWorld {
 
 FoodWorld* g_world = nullptr;
 
-void Measure(benchmark::State& state, int burgers, bool grid) {
+// Every run's force-pass time per step, by benchmark name, for the medians printed at the end.
+std::map<std::string, std::vector<double>> g_forcePassRuns;
+
+void Measure(benchmark::State& state, const char* name, int burgers, bool grid) {
   g_world->UseBurgers(burgers);
   game::CrowdGrid::enabled = grid;
+  g_forcePasses.seconds = 0.0;
   for (auto _ : state) g_world->Step();
   game::CrowdGrid::enabled = true;
+  const double perStep = g_forcePasses.seconds / static_cast<double>(state.iterations());
+  state.counters["force_passes_ms"] = perStep * 1e3;
+  g_forcePassRuns[name].push_back(perStep);
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 void BM_StepNoFood(benchmark::State& state) {
-  Measure(state, 0, true);
+  Measure(state, "BM_StepNoFood", 0, true);
 }
 void BM_Step20Burgers(benchmark::State& state) {
-  Measure(state, 20, true);
+  Measure(state, "BM_Step20Burgers", 20, true);
 }
 void BM_Step300Burgers(benchmark::State& state) {
-  Measure(state, 300, true);
+  Measure(state, "BM_Step300Burgers", 300, true);
 }
 void BM_Step300BurgersPlainWalk(benchmark::State& state) {
-  Measure(state, 300, false);
+  Measure(state, "BM_Step300BurgersPlainWalk", 300, false);
 }
 
 #define FOOD_BENCHMARK(name)          \
@@ -170,5 +220,11 @@ int main(int argc, char** argv) {
   for (const char* name : {"BM_Step20Burgers", "BM_Step300Burgers", "BM_Step300BurgersPlainWalk"})
     if (const double m = reporter.median(name); m > 0.0)
       std::printf("%s / BM_StepNoFood step time ratio (median): %.3f\n", name, m / none);
+  // The reporter's times are milliseconds per step.
+  for (const char* name : {"BM_Step20Burgers", "BM_Step300Burgers", "BM_Step300BurgersPlainWalk"})
+    if (const auto found = g_forcePassRuns.find(name); found != g_forcePassRuns.end())
+      if (const std::vector<double>& times = found->second; !times.empty())
+        std::printf("%s force passes: %.3f ms per step, %.1f %% of BM_StepNoFood's step\n", name,
+                    Median(times) * 1e3, 100.0 * Median(times) * 1e3 / none);
   return 0;
 }

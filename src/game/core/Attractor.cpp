@@ -23,6 +23,12 @@ namespace {
 // contacts are the crowd carrying food past a button.
 constexpr float kButtonPressWindow = 0.5f;
 
+// towards.normalized() given its magnitude, bit for bit: the pass has the distance already.
+engine::Vector2 UnitTowards(const engine::Vector2& towards, float magnitude) {
+  return magnitude > 1e-5f ? engine::Vector2{towards.x / magnitude, towards.y / magnitude}
+                           : engine::Vector2{};
+}
+
 engine::Vector2 PlaceOf(const engine::GameObject& go) {
   const engine::Vector3 p = go.transform()->position();
   return {p.x, p.y};
@@ -86,10 +92,14 @@ void Attractor::FixedUpdate() {
 
   CrowdGrid::For(*crowd).Query(a, maxDist, candidates_);
   const float sine = std::sin(sinTime) * sinMul;
-  // The fade's last factor holds for the rest of the pass in which the fade ended, so that a
-  // finished burger does not give every remaining dude one last full-strength kick.
+  // The fade depends only on the time, so it is the same for every dude of the pass: it is
+  // worked out, and written on the material, at the first dude in reach. A fade that ends in
+  // this pass still scales the remaining dudes by its last factor, so that a finished burger
+  // does not give them one last full-strength kick.
+  const bool fading = isTimeBasedDeactivated && isActivated;
+  bool fadeWorkedOut = false;
   bool fadeEnded = false;
-  float endedFactor = 1.0f;
+  float fadeFactor = 1.0f;
   bool affected = false;
   for (const int i : candidates_) {
     if (i >= static_cast<int>(crowd->fatDudes.size())) break;
@@ -100,7 +110,8 @@ void Attractor::FixedUpdate() {
     if (onlyR && dude->tag() != "FatDude_R") continue;
 
     const engine::Vector2 p = PlaceOf(*dude);
-    const float d = engine::Vector2::Distance(a, p);
+    const engine::Vector2 towardsFood = a - p;
+    const float d = towardsFood.magnitude();
     if (d > maxDist) continue;
 
     float s = strengthCurve.Evaluate(1.0f - d / maxDist);
@@ -109,31 +120,31 @@ void Attractor::FixedUpdate() {
     else
       s = s + sine;
 
-    if (isTimeBasedDeactivated && isActivated) {
-      const float t = std::clamp((now - activationTime) / deactivationDuration, 0.0f, 1.0f);
-      const float c = deactivationCurve.Evaluate(t);
-      if (engine::Renderer* renderer = childRenderer.get()) {
-        engine::Material& material = renderer->material();
-        engine::Color color = material.GetColor("_Color");
-        color.a = 1.0f - t;
-        material.SetColor("_Color", color);
+    if (fading) {
+      if (!fadeWorkedOut) {
+        const float t = std::clamp((now - activationTime) / deactivationDuration, 0.0f, 1.0f);
+        fadeFactor = deactivationCurve.Evaluate(t);
+        if (engine::Renderer* renderer = childRenderer.get()) {
+          engine::Material& material = renderer->material();
+          engine::Color color = material.GetColor("_Color");
+          color.a = 1.0f - t;
+          material.SetColor("_Color", color);
+        }
+        if (t >= 1.0f) {
+          isActivated = false;
+          fadeEnded = true;
+        }
+        fadeWorkedOut = true;
       }
-      if (t >= 1.0f) {
-        isActivated = false;
-        fadeEnded = true;
-        endedFactor = c;
-      }
-      s *= c;
-    } else if (fadeEnded) {
-      s *= endedFactor;
+      s *= fadeFactor;
     }
 
     const float f = s * 10.0f * strengthMul;
     debugActualStrength = f;
-    // Looked up, not indexed: the registry's maps are not ours to grow.
-    if (const auto found = crowd->fatDudesBodies.find(i); found != crowd->fatDudesBodies.end())
-      if (engine::Rigidbody2D* body = found->second.get())
-        body->AddForce((a - p).normalized() * f, forceMode);
+    // Looked up, not created: the registry's maps are not ours to grow.
+    if (const auto* body = crowd->fatDudesBodies.get(i))
+      if (engine::Rigidbody2D* pushed = body->get())
+        pushed->AddForce(UnitTowards(towardsFood, d) * f, forceMode);
     crowd->Touch(touchDuration, dude->name());
     affected = true;
   }

@@ -1,6 +1,7 @@
 #include "game/core/CrowdGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -98,8 +99,14 @@ void CrowdGrid::Build(const LiquidManager& manager) {
   }
   for (int c = 0; c < cellCount; ++c) cellStarts_[c + 1] += cellStarts_[c];
   cellIndices_.assign(placed.size(), 0);
+  cellPlaces_.assign(placed.size(), engine::Vector2{});
   std::vector<int> fill(cellStarts_.begin(), cellStarts_.end() - 1);
-  for (std::size_t k = 0; k < placed.size(); ++k) cellIndices_[fill[cellOf[k]]++] = placed[k];
+  for (std::size_t k = 0; k < placed.size(); ++k) {
+    const int slot = fill[cellOf[k]]++;
+    cellIndices_[slot] = placed[k];
+    cellPlaces_[slot] = places[k];
+  }
+  marks_.assign((static_cast<std::size_t>(count) + 63) / 64, 0);
 }
 
 void CrowdGrid::Query(const engine::Vector2& centre, float reach, std::vector<int>& out) const {
@@ -126,15 +133,41 @@ void CrowdGrid::Query(const engine::Vector2& centre, float reach, std::vector<in
     const int x1 = std::min(column(centre.x + r), columns_ - 1);
     const int y0 = std::max(row(centre.y - r), 0);
     const int y1 = std::min(row(centre.y + r), rows_ - 1);
+    // Each cell lists its dudes in registry order but the cells interleave: a bit per registry
+    // position, read back word by word, puts them in order for a fraction of a sort's cost.
+    int lowest = static_cast<int>(marks_.size()) * 64;
+    int highest = -1;
+    const auto mark = [&](int i) {
+      marks_[static_cast<std::size_t>(i) >> 6] |= std::uint64_t{1} << (i & 63);
+      lowest = std::min(lowest, i);
+      highest = std::max(highest, i);
+    };
+    // The corners of the cell range lie outside the reach: a dude whose place at the start of
+    // the step is out of reach (with the same margin) is left out here, before the caller
+    // reads its transform.
+    const double r2 = r * r;
     for (int cy = y0; cy <= y1; ++cy)
       for (int cx = x0; cx <= x1; ++cx) {
         const int c = cy * columns_ + cx;
-        out.insert(out.end(), cellIndices_.begin() + cellStarts_[c],
-                   cellIndices_.begin() + cellStarts_[c + 1]);
+        for (int k = cellStarts_[c]; k < cellStarts_[c + 1]; ++k) {
+          const double dx = double{cellPlaces_[k].x} - centre.x;
+          const double dy = double{cellPlaces_[k].y} - centre.y;
+          if (dx * dx + dy * dy <= r2) mark(cellIndices_[k]);
+        }
       }
+    for (const int i : wild_) mark(i);
+    if (highest < 0) return;
+    for (int w = lowest >> 6; w <= highest >> 6; ++w) {
+      std::uint64_t bits = marks_[static_cast<std::size_t>(w)];
+      marks_[static_cast<std::size_t>(w)] = 0;
+      while (bits != 0) {
+        out.push_back(w * 64 + std::countr_zero(bits));
+        bits &= bits - 1;
+      }
+    }
+    return;
   }
-  out.insert(out.end(), wild_.begin(), wild_.end());
-  std::sort(out.begin(), out.end());
+  out = wild_;
 }
 
 }  // namespace game

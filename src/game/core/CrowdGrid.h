@@ -35,8 +35,9 @@ class CrowdGrid {
   // one step.
   static void Invalidate();
 
-  // Registry positions of the live dudes that may lie within `reach` of `centre` (the distance
-  // test is the caller's), ascending. Dudes at non-finite places, and every dude when the
+  // Registry positions of the live dudes that may lie within `reach` of `centre`, ascending:
+  // those whose place when the grid was built lies within the reach and a small margin (the
+  // exact test on the current place is the caller's). Dudes at non-finite places, and every dude when the
   // centre or the reach is not finite, are always answered, as a plain walk would reach them.
   void Query(const engine::Vector2& centre, float reach, std::vector<int>& out) const;
 
@@ -63,10 +64,15 @@ class CrowdGrid {
   // cellStarts_[c + 1]), ascending.
   std::vector<int> cellStarts_;
   std::vector<int> cellIndices_;
+  // The place of each entry of cellIndices_ when the grid was built.
+  std::vector<engine::Vector2> cellPlaces_;
   // Live dudes at non-finite places.
   std::vector<int> wild_;
   // Every live dude, ascending.
   std::vector<int> all_;
+  // One bit per registry position, all clear between queries (Query puts its answer in order
+  // with them).
+  mutable std::vector<std::uint64_t> marks_;
 };
 
 }  // namespace game

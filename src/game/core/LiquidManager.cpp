@@ -22,6 +22,19 @@ using engine::GameObject;
 // A dude's name read as a decimal integer the way the game's names were always read: blanks
 // around it allowed, one sign, nothing else. Empty with `error` set otherwise.
 std::optional<int> ParseInt(std::string_view text, std::string& error) {
+  // Registered dudes' names are plain digits; the food touches thousands of them per step.
+  if (!text.empty() && text.size() <= 9) {
+    int plain = 0;
+    bool digits = true;
+    for (const char c : text) {
+      if (c < '0' || c > '9') {
+        digits = false;
+        break;
+      }
+      plain = plain * 10 + (c - '0');
+    }
+    if (digits) return plain;
+  }
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
@@ -119,8 +132,8 @@ std::string LiquidManager::GetNameOf(const GameObject* fatDude) const {
   std::string error;
   const std::optional<int> number = ParseInt(fatDude->name(), error);
   if (!number) return "Noman";
-  const auto found = fatDudesNames.find(*number);
-  return found == fatDudesNames.end() ? "Noman" : found->second;
+  const std::string* name = fatDudesNames.get(*number);
+  return name == nullptr ? "Noman" : *name;
 }
 
 void LiquidManager::Touch(float durationInSecs, const std::string& id_as_string) {
@@ -140,8 +153,9 @@ void LiquidManager::Touch(float durationInSecs, const std::string& id_as_string)
   if (dude->layer() != metaballsTouchedLayer) dude->set_layer(metaballsTouchedLayer);
   // The visual draws the dude when it carries the renderer; it shows the mark too, unless it
   // is a part that is not drawn as liquid at all.
-  if (GameObject* visual = fatDudesVisuals[n].get(); visual && visual->layer() == metaballsLayer)
-    visual->set_layer(metaballsTouchedLayer);
+  if (const auto* visual = fatDudesVisuals.get(n))
+    if (GameObject* shown = visual->get(); shown && shown->layer() == metaballsLayer)
+      shown->set_layer(metaballsTouchedLayer);
 }
 
 void LiquidManager::Update() {
@@ -152,12 +166,11 @@ void LiquidManager::Update() {
   for (int p = 0; p < static_cast<int>(fatDudes.size()); ++p) {
     GameObject* dude = fatDudes[p].get();
     if (!dude || dude->layer() != metaballsTouchedLayer) continue;
-    const auto until = fatDudesTouchTimes.find(p);
-    if (until != fatDudesTouchTimes.end() && !(until->second < now)) continue;
+    if (const float* until = fatDudesTouchTimes.get(p); until && !(*until < now)) continue;
     dude->set_layer(metaballsLayer);
-    if (GameObject* visual = fatDudesVisuals[p].get();
-        visual && visual->layer() == metaballsTouchedLayer)
-      visual->set_layer(metaballsLayer);
+    if (const auto* visual = fatDudesVisuals.get(p))
+      if (GameObject* shown = visual->get(); shown && shown->layer() == metaballsTouchedLayer)
+        shown->set_layer(metaballsLayer);
   }
 
   rotation = s * rotMul;
@@ -182,10 +195,12 @@ void LiquidManager::DropDestroyedDudes() {
 
 void LiquidManager::MoveDude(int from, int to) {
   const auto move = [from, to](auto& map) {
-    if (auto found = map.find(from); found != map.end())
-      map[to] = std::move(found->second);
-    else
+    if (auto* moved = map.get(from)) {
+      auto value = std::move(*moved);
+      map[to] = std::move(value);
+    } else {
       map.erase(to);
+    }
   };
   move(fatDudesTouchTimes);
   move(fatDudesBodies);

@@ -13,7 +13,6 @@
 // reaches a neighbour's data.
 
 #include <array>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Material.h"
+#include "game/core/NumberMap.h"
 
 namespace game {
 
@@ -70,11 +70,11 @@ class LiquidManager : public engine::Component {
   // update drops it.
   std::vector<engine::Ref<engine::GameObject>> fatDudes;
   // Keyed by fat-dude number, which is also the position in `fatDudes`.
-  std::map<int, float> fatDudesTouchTimes;
-  std::map<int, engine::Ref<engine::Rigidbody2D>> fatDudesBodies;
-  std::map<int, engine::Ref<engine::CircleCollider2D>> fatDudesColliders;
-  std::map<int, engine::Ref<engine::GameObject>> fatDudesVisuals;
-  std::map<int, std::string> fatDudesNames;
+  NumberMap<float> fatDudesTouchTimes;
+  NumberMap<engine::Ref<engine::Rigidbody2D>> fatDudesBodies;
+  NumberMap<engine::Ref<engine::CircleCollider2D>> fatDudesColliders;
+  NumberMap<engine::Ref<engine::GameObject>> fatDudesVisuals;
+  NumberMap<std::string> fatDudesNames;
 
   // Publishes `it` and looks up the liquid layers.
   void Awake() override;

@@ -356,7 +356,7 @@ TEST_F(AttractorTest, GridFindsTheSameForcesAndTouchesAsAWalkOverTheRegistry) {
 
   struct Outcome {
     std::vector<Vector2> velocities;
-    std::map<int, float> touches;
+    NumberMap<float> touches;
     std::vector<float> strengths;
   };
   const auto run = [&](bool grid) {
