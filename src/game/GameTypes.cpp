@@ -8,16 +8,58 @@
 #include "game/core/DestroyOn.h"
 #include "game/core/DontDestroy.h"
 #include "game/core/EventHook.h"
+#include "game/core/FallOffOnRotation.h"
+#include "game/core/LoseObject.h"
+#include "game/core/Mine.h"
+#include "game/core/OutOfScreen.h"
+#include "game/core/ShipCheckIfOnScreen.h"
+#include "game/core/Spawner.h"
+#include "game/core/Teleporter.h"
 #include "game/core/GameCore.h"
 #include "game/core/LiquidManager.h"
 #include "game/core/ParticleBehaviour.h"
 #include "game/core/TemplateLookup.h"
 #include "game/vantor/DontDestroy.h"
 #include "game/vantor/VantorUi.h"
+#include "game/flow/AnimationSequenceTransitor.h"
+#include "game/flow/GamejamStartMenu.h"
+#include "game/flow/LevelButton.h"
+#include "game/flow/LevelChooser.h"
 #include "game/flow/LevelLoader.h"
+#include "game/flow/LevelNameShower.h"
+#include "game/flow/LevelOrderButtonFactory.h"
+#include "game/flow/LoadScene.h"
 #include "game/flow/TransitionManager.h"
 #include "game/progress/PlayerDataLoader.h"
 #include "game/progress/SteamAchievementManager.h"
+#include "game/presentation/CamWidthAdjuster.h"
+#include "game/presentation/CanvasMainCamGrabber.h"
+#include "game/presentation/FairController.h"
+#include "game/presentation/ScaleBoxColliderToRectangle.h"
+#include "game/presentation/TrailerDriver.h"
+#include "game/presentation/UIPercentageSize.h"
+#include "game/vantor/UIPercentageSize.h"
+#include "game/dynamics/PathAnimator.h"
+#include "game/effects/LineShiny.h"
+#include "game/effects/SpriteShiny.h"
+#include "game/effects/TitleShiny.h"
+#include "game/effects/TrailShiny.h"
+#include "game/effects/VantorSpriteShiny.h"
+#include "game/effects/VantorTrailShiny.h"
+#include "game/ui/BubbleAnimation.h"
+#include "game/ui/BubbleChildLayout.h"
+#include "game/ui/ButtonGeneric.h"
+#include "game/ui/CloudyMessage.h"
+#include "game/ui/DiegeticMessage.h"
+#include "game/ui/BackButton.h"
+#include "game/ui/DiegeticGenericMenu.h"
+#include "game/ui/GenericMenuButton.h"
+#include "game/ui/UIMainScript.h"
+#include "game/ui/EnableChildrenBasedOn.h"
+#include "game/ui/HoverOverObjects.h"
+#include "game/ui/MgrSpecialOverlay.h"
+#include "game/ui/SubconsciousAdvertisment.h"
+#include "game/ui/TextTypeEffect.h"
 
 namespace game {
 
@@ -35,6 +77,13 @@ void RegisterGameTypes() {
   // flow
   ComponentTypes::Add(ComponentTypeOf<LevelLoader>());
   ComponentTypes::Add(ComponentTypeOf<TransitionManager>());
+  ComponentTypes::Add(ComponentTypeOf<AnimationSequenceTransitor>());
+  ComponentTypes::Add(ComponentTypeOf<GamejamStartMenu>());
+  ComponentTypes::Add(ComponentTypeOf<LevelButton>());
+  ComponentTypes::Add(ComponentTypeOf<LevelChooser>());
+  ComponentTypes::Add(ComponentTypeOf<LevelNameShower>());
+  ComponentTypes::Add(ComponentTypeOf<LevelOrderButtonFactory>());
+  ComponentTypes::Add(ComponentTypeOf<LoadScene>());
 
   // core
   ComponentTypes::Add(ComponentTypeOf<Attractor>());
@@ -45,8 +94,55 @@ void RegisterGameTypes() {
   ComponentTypes::Add(ComponentTypeOf<LiquidManager>());
   ComponentTypes::Add(ComponentTypeOf<ParticleBehaviour>());
   ComponentTypes::Add(ComponentTypeOf<TemplateLookup>());
+  ComponentTypes::Add(ComponentTypeOf<Mine>());
+  ComponentTypes::Add(ComponentTypeOf<LoseObject>());
+  ComponentTypes::Add(ComponentTypeOf<ShipCheckIfOnScreen>());
+  ComponentTypes::Add(ComponentTypeOf<OutOfScreen>());
+  ComponentTypes::Add(ComponentTypeOf<Teleporter>());
+  ComponentTypes::Add(ComponentTypeOf<FallOffOnRotation>());
+  ComponentTypes::Add(ComponentTypeOf<Spawner>());
   ComponentTypes::Add(ComponentTypeOf<vantor::DontDestroy>());
   ComponentTypes::Add(ComponentTypeOf<vantor::VantorUi>());
+
+  // presentation
+  ComponentTypes::Add(ComponentTypeOf<CamWidthAdjuster>());
+  ComponentTypes::Add(ComponentTypeOf<CanvasMainCamGrabber>());
+  ComponentTypes::Add(ComponentTypeOf<FairController>());
+  ComponentTypes::Add(ComponentTypeOf<ScaleBoxColliderToRectangle>());
+  ComponentTypes::Add(ComponentTypeOf<TrailerDriver>());
+  ComponentTypes::Add(ComponentTypeOf<UIPercentageSize>());
+  ComponentTypes::Add(ComponentTypeOf<vantor::UIPercentageSize>());
+
+  // ui: in-world buttons and messages
+  ComponentTypes::Add(ComponentTypeOf<BubbleAnimation>());
+  ComponentTypes::Add(ComponentTypeOf<BubbleChildLayout>());
+  ComponentTypes::Add(ComponentTypeOf<ButtonGeneric>());
+  ComponentTypes::Add(ComponentTypeOf<CloudyMessage>());
+  ComponentTypes::Add(ComponentTypeOf<DiegeticMessage>());
+
+  // ui: main menu, results screen and the generic menu
+  ComponentTypes::Add(ComponentTypeOf<BackButton>());
+  ComponentTypes::Add(ComponentTypeOf<DiegeticGenericMenu>());
+  ComponentTypes::Add(ComponentTypeOf<GenericMenuButton>());
+  ComponentTypes::Add(ComponentTypeOf<UIMainScript>());
+
+  // ui: text and overlay effects
+  ComponentTypes::Add(ComponentTypeOf<EnableChildrenBasedOn>());
+  ComponentTypes::Add(ComponentTypeOf<HoverOverObjects>());
+  ComponentTypes::Add(ComponentTypeOf<MgrSpecialOverlay>());
+  ComponentTypes::Add(ComponentTypeOf<SubconsciousAdvertisment>());
+  ComponentTypes::Add(ComponentTypeOf<TextTypeEffect>());
+
+  // dynamics
+  ComponentTypes::Add(ComponentTypeOf<PathAnimator>());
+
+  // effects
+  ComponentTypes::Add(ComponentTypeOf<LineShiny>());
+  ComponentTypes::Add(ComponentTypeOf<SpriteShiny>());
+  ComponentTypes::Add(ComponentTypeOf<TitleShiny>());
+  ComponentTypes::Add(ComponentTypeOf<TrailShiny>());
+  ComponentTypes::Add(ComponentTypeOf<vantor::SpriteShiny>());
+  ComponentTypes::Add(ComponentTypeOf<vantor::TrailShiny>());
 }
 
 }  // namespace game

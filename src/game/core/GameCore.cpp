@@ -1,21 +1,33 @@
 #include "game/core/GameCore.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Quaternion.h"
+#include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/SystemInfo.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/audio/AudioManager.h"
 #include "game/core/Attractor.h"
 #include "game/core/LiquidManager.h"
+#include "game/core/MainUi.h"
+#include "game/core/TemplateLookup.h"
 #include "game/flow/TransitionManager.h"
+#include "game/progress/LvlOrder.h"
+#include "game/progress/PlayerDataLoader.h"
 #include "game/progress/ValueStore.h"
 
 namespace game {
@@ -35,6 +47,26 @@ engine::Asset<engine::PhysicsMaterial2D> LevelDefaultPhysicsMaterial() {
   if (core == nullptr) core = engine::FindObjectOfType<GameCore>();
   return core != nullptr ? core->defaultPhysicsMaterial
                          : engine::Asset<engine::PhysicsMaterial2D>{};
+}
+
+// Whether `scene` (or the active scene) already holds a main UI controller. The controller
+// publishes MainUi::current only in its Start, after this scene-load hook has run, so the
+// scene's objects are asked rather than the published slot.
+bool SceneHoldsMainUi(const engine::Scene& scene) {
+  const engine::Scene active = engine::SceneManager::GetActiveScene();
+  bool found = false;
+  engine::ForEachGameObject(engine::FindInactive::Include, [&](GameObject& go) {
+    const engine::Scene own = go.scene();
+    if (!(own == scene) && !(own == active)) return true;
+    for (const auto& c : go.components()) {
+      if (dynamic_cast<MainUi*>(c.get()) != nullptr) {
+        found = true;
+        return false;
+      }
+    }
+    return true;
+  });
+  return found;
 }
 
 }  // namespace
@@ -81,7 +113,14 @@ void GameCore::Reflect(engine::TypeBuilder<GameCore>& t) {
       .Operation("CleanUpBurgersAndApples", &GameCore::CleanUpBurgersAndApples)
       .Operation("ResetLevel", &GameCore::ResetLevel)
       .Operation("BackToStartMenu", &GameCore::BackToStartMenu)
-      .Operation("GoToMainMenu", &GameCore::GoToMainMenu);
+      .Operation("GoToMainMenu", &GameCore::GoToMainMenu)
+      .Operation("StressReset", &GameCore::StressReset)
+      .Operation("TriggerWinCondition",
+                 static_cast<void (GameCore::*)()>(&GameCore::TriggerWinCondition))
+      .Operation("TriggerLoseCondition", &GameCore::TriggerLoseCondition)
+      .Operation("TriggerWinConditionBBB", &GameCore::TriggerWinConditionBBB)
+      .Operation("TriggerWinConditionBattleRoyal", &GameCore::TriggerWinConditionBattleRoyal)
+      .Operation("PlayExplo", &GameCore::PlayExplo);
 }
 
 void GameCore::Awake() {
@@ -205,7 +244,7 @@ void GameCore::HandleShortcutKeys() {
     else
       ResetLevel();
   }
-  // C+W (the quick win) calls TriggerWinCondition here once winning exists.
+  if (c && Input::GetKeyDown(KeyCode::W)) TriggerWinCondition(true);
   if (Input::GetKeyDown(KeyCode::Escape)) GoToMainMenu();
 }
 
@@ -293,10 +332,242 @@ void GameCore::HandleOnSceneLoaded(std::shared_ptr<LevelData> level) {
   store.StoreValue("BurgersSpawnedInLevel", 0);
 }
 
-void GameCore::OnSceneLoaded(engine::Scene, engine::LoadSceneMode) {
+void GameCore::OnSceneLoaded(engine::Scene scene, engine::LoadSceneMode) {
   Log::Info("<color=blue>GameCore on Level Load!</color>");
-  // The main UI (the template registered under "uiMain" in TemplateLookup) is made here when the
-  // scene lacks one, once the main UI controller exists.
+  if (SceneHoldsMainUi(scene)) return;
+  const TemplateLookup* lookup = TemplateLookup::it.get().get();
+  const engine::Template uiMain =
+      lookup != nullptr ? lookup->GetTemplate("uiMain") : engine::Template{};
+  if (!uiMain) {
+    Log::Warning("GameCore: the scene has no main UI and no template \"uiMain\" to make one");
+    return;
+  }
+  if (GameObject* made = engine::Instantiate(uiMain)) made->SetActive(true);
+}
+
+void GameCore::StressReset() {
+  MainUi* ui = MainUi::current.get();
+  if (ui == nullptr) {
+    if (!stressResetSkipLogged_) Log::Info("GameCore: no main UI, the reset panel does not pulse");
+    stressResetSkipLogged_ = true;
+    return;
+  }
+  const float swing = std::abs(30.0f * std::sin(3.0f * engine::Time::realtimeSinceStartup()));
+  ui->SetResetPanelHeightPercentage(100.0f + swing);
+}
+
+// ---- win and lose ---------------------------------------------------------------------------
+
+void GameCore::TriggerWinCondition() {
+  TriggerWinCondition(false);
+}
+
+void GameCore::TriggerWinCondition(bool quickWin) {
+  // With a Battle Royal controller (modBattleRoyal) a win scores for red instead; that branch
+  // joins here with the party modes.
+  if (hasWon) return;
+  hasWon = true;
+  timeForLevel = engine::Time::timeSinceLevelLoad();
+
+  ValueStore& store = ValueStore::It();
+  const std::shared_ptr<LevelList>& stage = LvlOrder::CurrentStage();
+  const int next = LvlOrder::CurrentLevel.get() + 1;
+  // A negative index would point before the stage; such a win unlocks nothing.
+  if (stage && next >= 0 && next < static_cast<int>(stage->size())) {
+    if (const auto& entry = (*stage)[static_cast<std::size_t>(next)]) entry->IsUnlocked = true;
+    store.StoreValue("LevelsCleared", 0);
+    for (const auto& entry : *stage)
+      if (entry && entry->IsUnlocked) store.IncrementValue("LevelsCleared", 1);
+  }
+  store.StoreValue("CurrentLevelTimeCompleted", timeForLevel);
+  PlayerDataLoader::SavePlayerData();
+
+  if (quickWin)
+    GoToNextLevel();
+  else
+    StartRoutine(WinRoutine());
+}
+
+void GameCore::TriggerLoseCondition() {
+  // With a Battle Royal controller (modBattleRoyal) a loss scores for blue instead; that branch
+  // joins here with the party modes.
+  if (hasWon) return;
+  engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name());
+}
+
+void GameCore::TriggerWinConditionBBB(const std::string& winner) {
+  StartRoutine(WinRoutineBBB(winner));
+}
+
+void GameCore::TriggerWinConditionBattleRoyal(const std::string& winner) {
+  StartRoutine(WinRoutineBattleRoyal(winner));
+}
+
+void GameCore::GoToNextLevel() {
+  if (LevelLoader* loader = LevelLoader::it.get().get())
+    loader->GoToNextLevel();
+  else
+    Log::Warning("GameCore: no level loader to go on to the next level");
+}
+
+// ---- celebrations ---------------------------------------------------------------------------
+
+engine::Routine GameCore::WinRoutine() {
+  if (ship) Explode(ship.get());
+  PlayExplo();
+  PlayRatingsOpen();
+  co_await engine::WaitSeconds(1.0f);
+
+  Log::Info("Show Ratings");
+  if (MainUi* ui = MainUi::current.get()) {
+    // Shared with the callback, which the results screen may call after this routine has
+    // ended with its scene.
+    auto displaying = std::make_shared<bool>(true);
+    ui->ShowRatings([displaying] { *displaying = false; });
+    while (*displaying) co_await engine::NextFrame{};
+    co_await engine::WaitSeconds(1.0f);
+    if (MainUi* still = MainUi::current.get()) still->HideRatings();
+  } else {
+    // Nobody could report the reveal: waiting would never end.
+    Log::Warning("GameCore: no main UI, the ratings are not shown");
+    co_await engine::WaitSeconds(1.0f);
+  }
+  co_await engine::WaitSeconds(0.5f);
+  GoToNextLevel();
+}
+
+engine::Routine GameCore::WinRoutineBattleRoyal(std::string winner) {
+  return PartyWinRoutine(std::move(winner));
+}
+
+engine::Routine GameCore::WinRoutineBBB(std::string winner) {
+  return PartyWinRoutine(std::move(winner));
+}
+
+engine::Routine GameCore::PartyWinRoutine(std::string winner) {
+  PlayExplo();
+  PlayRatingsOpen();
+  Log::Info("Show Score");
+  if (MainUi* ui = MainUi::current.get())
+    ui->ShowWinner(winner);
+  else
+    Log::Warning("GameCore: no main UI, the winner " + winner + " is not shown");
+  co_await engine::WaitSeconds(3.0f);
+  if (MainUi* ui = MainUi::current.get()) ui->HideWinner();
+  co_await engine::WaitSeconds(0.5f);
+  GoToMainMenu();
+}
+
+engine::Routine GameCore::ShowGenericPopupRoutine(std::string text) {
+  PlayExplo();
+  PlayRatingsOpen();
+  Log::Info("Show generic popup with text: " + text);
+  if (MainUi* ui = MainUi::current.get())
+    ui->ShowGenericPopUp(text);
+  else
+    Log::Warning("GameCore: no main UI, the pop-up is not shown");
+  co_await engine::WaitSeconds(2.2f);
+  if (MainUi* ui = MainUi::current.get()) ui->HideGenericPopUp();
+  co_await engine::WaitSeconds(0.5f);
+}
+
+void GameCore::PlayRatingsOpen() {
+  AudioManager* audio = AudioManager::it.get().get();
+  if (audio == nullptr) return;
+  StartRoutine(audio->PlayRndDelayed("sndsRatingsOpen", 0.4f, 0.0f, 0.0f, true));
+  StartRoutine(audio->PlayRndDelayed("sndsRatingsOpen", 0.6f, 0.1f, 0.2f, true));
+}
+
+void GameCore::PlayExplo() {
+  AudioManager* audio = AudioManager::it.get().get();
+  for (int i = 0; i < 7; ++i) {
+    // Drawn with or without a sound manager, so that the scene's random sequence does not
+    // depend on whether it can make sounds.
+    const float delay = i < 2 ? 0.0f : engine::Random::Range(0.2f, 0.5f);
+    if (audio != nullptr)
+      StartRoutine(audio->PlayRndDelayed("sndsExplosions", 0.5f, 0.2f, delay, true));
+  }
+}
+
+engine::ParticleSystem* GameCore::MakeFireworks(const Vector3& inPos) {
+  PlayExplo();
+  if (!templateFireworks) return nullptr;
+  GameObject* fireworks = engine::Instantiate(templateFireworks);
+  if (fireworks == nullptr) return nullptr;
+  fireworks->transform()->set_position({inPos.x, inPos.y, -13.0f});
+  return fireworks->GetComponentInChildren<engine::ParticleSystem>(true);
+}
+
+engine::ParticleSystem* GameCore::MakeFireworks() {
+  engine::Camera* cam = camMain.get() ? camMain.get().get() : engine::Camera::main();
+  if (cam == nullptr) {
+    Log::Warning("GameCore: no main camera, the fireworks go off at the origin");
+    return MakeFireworks(Vector3{});
+  }
+  return MakeFireworks(cam->transform()->position());
+}
+
+void GameCore::Explode(GameObject* goToExplode) {
+  if (goToExplode == nullptr) return;
+  const Vector3 at = goToExplode->transform()->position();
+
+  std::vector<engine::Ref<GameObject>> pieces;
+  std::vector<engine::Ref<engine::Component>> removed;
+  std::vector<engine::Ref<engine::Component>> removedBodies;
+  for (engine::Component* c : goToExplode->GetComponentsInChildren<engine::Component>()) {
+    if (dynamic_cast<engine::Renderer*>(c) != nullptr) {
+      GameObject* go = c->gameObject();
+      const bool known = std::any_of(pieces.begin(), pieces.end(),
+                                     [go](const auto& piece) { return piece.get() == go; });
+      if (!known) pieces.emplace_back(go);
+    } else if (dynamic_cast<engine::Transform*>(c) != nullptr ||
+               dynamic_cast<engine::RectTransform*>(c) != nullptr) {
+      continue;
+    } else if (c == this) {
+      // The controller on the exploding object runs this very call and its routines.
+      continue;
+    } else if (dynamic_cast<engine::Rigidbody2D*>(c) != nullptr) {
+      removedBodies.emplace_back(c);
+    } else {
+      removed.emplace_back(c);
+    }
+  }
+  // Removed at once, bodies last (so that their colliders do not fall back to static bodies
+  // first), because each piece gets a fresh body and collider in this same call. The trigger
+  // dispatch that may have led here holds ids, not the colliders themselves.
+  for (const auto& c : removed)
+    if (c) engine::DestroyImmediate(c.get());
+  for (const auto& c : removedBodies)
+    if (c) engine::DestroyImmediate(c.get());
+
+  GameObject* exploded = GameObject::Create("exploded_" + goToExplode->name());
+  for (const auto& piece : pieces) {
+    if (!piece) continue;
+    piece->transform()->SetParent(exploded->transform(), true);
+
+    float radius = std::numeric_limits<float>::max();
+    for (const engine::Renderer* r : piece->GetComponents<engine::Renderer>()) {
+      const engine::Bounds bounds = r->bounds();
+      radius = std::min({radius, bounds.extents.x, bounds.extents.y});
+    }
+
+    auto* body = piece->AddComponent<engine::Rigidbody2D>();
+    piece->AddComponent<engine::CircleCollider2D>()->set_radius(radius);
+    const engine::Vector2 direction =
+        engine::Vector2{engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f)}
+            .normalized();
+    body->AddForce(direction * explosionForce, engine::ForceMode2D::Impulse);
+    body->AddTorque(explosionForce * engine::Random::Range(-1.0f, 1.0f),
+                    engine::ForceMode2D::Force);
+
+    if (templateSmoke) {
+      if (GameObject* smoke = engine::Instantiate(templateSmoke, piece->transform()))
+        smoke->transform()->set_localPosition({0.0f, 0.0f, 0.0f});
+    }
+  }
+
+  goToExplode->SetActive(false);
+  MakeFireworks(at);
 }
 
 }  // namespace game

@@ -4,6 +4,10 @@
 // first spawn, reacts to the developer shortcut keys and resets the per-level store counters
 // when the level loader announces a level.
 //
+// It also ends the level: the campaign win (bookkeeping, then the celebration) and loss, the
+// party winners' banners, and the explosion of the ship into flying pieces. The timed parts run
+// as routines on this controller, so that they end with its scene.
+//
 // One per scene, reached through `it` from its Start on. Main thread only: everything here runs
 // in the frame loop or in event handlers raised from it.
 
@@ -16,6 +20,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Statics.h"
 #include "engine/core/Template.h"
@@ -23,6 +28,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/DontDestroy.h"
 #include "game/flow/LevelLoader.h"
@@ -128,6 +134,38 @@ class GameCore : public engine::Component {
   // The level loader's level-loaded handler: books an apples-only level and zeroes the
   // per-level store counters.
   void HandleOnSceneLoaded(std::shared_ptr<LevelData> level);
+  // Pulses the main UI's reset panel between 100 and 130 percent height; called every frame
+  // while an important object is off screen.
+  void StressReset();
+
+  // The campaign win, once per scene: unlocks the next entry of the stage, recounts
+  // "LevelsCleared", stores the level time, saves the player data, then goes on at once
+  // (quickWin) or celebrates first (WinRoutine).
+  void TriggerWinCondition(bool quickWin);
+  void TriggerWinCondition();
+  // Reloads the active scene directly, unless the level is already won.
+  void TriggerLoseCondition();
+  // Start the party win routine for the side `winner` ("Blue", "Red").
+  void TriggerWinConditionBBB(const std::string& winner);
+  void TriggerWinConditionBattleRoyal(const std::string& winner);
+
+  // The routines return unstarted; the caller starts them on this controller. WinRoutine waits
+  // for the results screen to report its reveal, for as long as that takes.
+  engine::Routine WinRoutine();
+  engine::Routine WinRoutineBattleRoyal(std::string winner);
+  engine::Routine WinRoutineBBB(std::string winner);
+  engine::Routine ShowGenericPopupRoutine(std::string text);
+
+  // Seven explosion sounds, two now and five over the next half second.
+  void PlayExplo();
+  // Breaks the object into flying pieces, one per object of its tree that draws something,
+  // under a new root "exploded_" + its name; the object itself is deactivated.
+  void Explode(engine::GameObject* goToExplode);
+  // The fireworks at (inPos.x, inPos.y, -13) with the explosion sounds; null without
+  // templateFireworks (the sounds still play).
+  engine::ParticleSystem* MakeFireworks(const engine::Vector3& inPos);
+  // At the main camera's position.
+  engine::ParticleSystem* MakeFireworks();
 
  private:
   bool PointerMaySpawn() const;
@@ -138,8 +176,15 @@ class GameCore : public engine::Component {
                    int& counter, engine::Event<>& spawned, const char* totalId,
                    const char* levelId);
 
+  void GoToNextLevel();
+  // The two rising "sndsRatingsOpen" plays that open every results banner.
+  void PlayRatingsOpen();
+  engine::Routine PartyWinRoutine(std::string winner);
+
   engine::Ref<LevelLoader> levelLoaderSubscribed_;
   bool sceneHookSubscribed_ = false;
+  // So that a controller without a main UI says once, not every frame, that it cannot pulse.
+  bool stressResetSkipLogged_ = false;
 };
 
 }  // namespace game

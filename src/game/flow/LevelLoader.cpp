@@ -1,8 +1,10 @@
 #include "game/flow/LevelLoader.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
@@ -102,6 +104,58 @@ void LevelLoader::OnCustomLevelSceneLoaded(engine::Scene, engine::LoadSceneMode)
   sceneHookSubscribed_ = false;
   if (currentLevel) BuildCustomLevel(*currentLevel);
   currentLevel.reset();
+}
+
+std::filesystem::path LevelLoader::LevelsFolder() {
+  // The stored text carries Windows separators; only its folder names are joined here.
+  std::filesystem::path folder = engine::Application::dataPath();
+  std::string part;
+  for (const char c : saveLocation.get() + "\\") {
+    if (c != '\\' && c != '/') {
+      part += c;
+      continue;
+    }
+    if (!part.empty() && part != "." && part != "..") folder /= part;
+    part.clear();
+  }
+  return folder;
+}
+
+LevelList LevelLoader::ListCustomLevels() {
+  namespace fs = std::filesystem;
+  const fs::path folder = LevelsFolder();
+  LevelList levels;
+  std::error_code error;
+  fs::directory_iterator entries(folder, error);
+  if (error) {
+    Log::Warning("No custom levels: the levels folder " + folder.string() +
+                 " cannot be read (" + error.message() + ")");
+    return levels;
+  }
+
+  const std::string& ending = levelFileEnding.get();
+  std::vector<std::string> names;
+  for (; entries != fs::directory_iterator(); entries.increment(error)) {
+    if (error) break;
+    // A link could lead out of the folder; a level is a plain file that lives in it.
+    std::error_code statusError;
+    if (!fs::is_regular_file(entries->symlink_status(statusError)) || statusError) continue;
+    const std::string fileName = entries->path().filename().string();
+    if (fileName.find(metaString.get()) != std::string::npos) continue;
+    if (fileName.size() <= ending.size() ||
+        fileName.compare(fileName.size() - ending.size(), ending.size(), ending) != 0)
+      continue;
+    names.push_back(fileName.substr(0, fileName.size() - ending.size()));
+  }
+  if (error)
+    Log::Warning("The levels folder " + folder.string() + " could not be read to its end (" +
+                 error.message() + ")");
+
+  // The file system's own order differs between platforms; by name is the order players expect.
+  std::sort(names.begin(), names.end());
+  for (std::string& name : names)
+    levels.push_back(std::make_shared<LevelData>(true, std::string(), std::move(name)));
+  return levels;
 }
 
 void LevelLoader::BuildCustomLevel(const LevelData&) {

@@ -8,6 +8,7 @@
 // one in `it`. The campaign position is LvlOrder::CurrentStage() and LvlOrder::CurrentLevel.
 // Main thread only.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,9 +61,25 @@ class LevelLoader : public engine::Component {
   // Raises OnLevelLoaded with `levelData` when it has handlers.
   void HandleLevelLoaded(std::shared_ptr<LevelData> levelData);
 
-  // Custom level files (reading, writing and listing them, the kind templates, and the statics
-  // saveLocation, levelFileEnding and metaString) join this class beside the operations above;
-  // BuildCustomLevel is where the scene hook hands a loaded custom level scene to them.
+  // The levels folder below the application's data folder, written with the backslashes the
+  // level files were first named with; LevelsFolder() joins it with the platform's separators.
+  static inline engine::Static<std::string> saveLocation{"\\levels\\"};
+  // Every level file ends so; a level named N is the file N + levelFileEnding.
+  static inline engine::Static<std::string> levelFileEnding{".xml"};
+  // Files whose name holds this are tool side files, never levels.
+  static inline engine::Static<std::string> metaString{".meta"};
+
+  // The application's data folder joined with saveLocation.
+  static std::filesystem::path LevelsFolder();
+  // One unlocked entry with an empty scene name (the mark of a custom level) per level file in
+  // the levels folder, by file name. Only plain files ending in levelFileEnding count: not
+  // subfolders, not links (which could lead out of the folder), not names holding metaString.
+  // A missing or unreadable folder is logged and lists nothing.
+  static LevelList ListCustomLevels();
+
+  // Reading and writing custom level files and the kind templates join this class beside the
+  // operations above; BuildCustomLevel is where the scene hook hands a loaded custom level
+  // scene to them.
 
   void Awake() override;
   void OnDestroy() override;

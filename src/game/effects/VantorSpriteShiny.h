@@ -1,0 +1,36 @@
+#pragma once
+// Shimmers the sprite renderer on its object through the colour cycle of ShinyCycle.h.
+// The exercise-controller platform's copy; the game's twin is game::SpriteShiny.
+
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/effects/ShinyCycle.h"
+
+namespace engine {
+class SpriteRenderer;
+}
+
+namespace game::vantor {
+
+class SpriteShiny : public engine::Component {
+  BM_COMPONENT_NAMED(SpriteShiny, engine::Component, "Vantor.SpriteShiny")
+
+ public:
+  // The colour cycle, in order.
+  std::vector<engine::Color> colorss = shiny::DefaultColors();
+  // Colour steps per second.
+  float timeMul = 1.0f;
+  // Share of the way from the visual's colour to the cycle's covered per frame.
+  float lerp = 0.05f;
+  // The SpriteRenderer on the same object, taken before the first frame unless a scene set one.
+  engine::Ref<engine::SpriteRenderer> rend;
+
+  void Start() override;
+  // Nothing without a renderer.
+  void Update() override;
+};
+
+}  // namespace game::vantor
