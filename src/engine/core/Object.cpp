@@ -7,21 +7,11 @@
 namespace engine {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-  std::uint32_t nextFree = 0;
-};
-
-struct Table {
-  std::vector<Slot> slots{Slot{}};  // slot 0 stays empty so that a zero id is null
-  std::uint32_t freeHead = 0;
-  std::size_t live = 0;
-};
+using Slot = detail::ObjectSlot;
+using Table = detail::ObjectTable;
 
 Table& table() {
-  static Table t;
-  return t;
+  return detail::Objects();
 }
 
 }  // namespace
@@ -51,13 +41,7 @@ Object::~Object() {
   slot.nextFree = t.freeHead;
   t.freeHead = id_.index;
   --t.live;
-}
-
-Object* Object::Resolve(ObjectId id) {
-  const Table& t = table();
-  if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-  const Slot& slot = t.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
+  ++t.destroyed;
 }
 
 std::size_t Object::LiveCount() {

@@ -9,8 +9,11 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
+
+class Object;
 
 struct ObjectId {
   std::uint32_t index = 0;  // 0 is never a live object
@@ -34,9 +37,13 @@ class Object {
   bool destroyRequested() const { return destroyRequested_; }
 
   // The live object with this id, or null once it has been destroyed. Main thread only.
+  // Inline: every Ref read goes through it, thousands of times per physics step.
   static Object* Resolve(ObjectId id);
   // Number of live objects, for leak checks in tests.
   static std::size_t LiveCount();
+  // Goes up with every object that is destroyed: raw pointers gathered while it had some value
+  // are all still valid while it keeps that value.
+  static std::uint64_t DestroyedCount();
 
  private:
   friend class Lifecycle;
@@ -52,6 +59,40 @@ class MissingReferenceError : public std::runtime_error {
 };
 
 [[noreturn]] void ThrowMissingReference(const char* typeName);
+
+namespace detail {
+
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+  std::uint32_t nextFree = 0;
+};
+
+struct ObjectTable {
+  std::vector<ObjectSlot> slots{ObjectSlot{}};  // slot 0 stays empty so that a zero id is null
+  std::uint32_t freeHead = 0;
+  std::size_t live = 0;
+  std::uint64_t destroyed = 0;
+};
+
+// The one table of the process (an inline function's static is one object in every unit).
+inline ObjectTable& Objects() {
+  static ObjectTable t;
+  return t;
+}
+
+}  // namespace detail
+
+inline std::uint64_t Object::DestroyedCount() {
+  return detail::Objects().destroyed;
+}
+
+inline Object* Object::Resolve(ObjectId id) {
+  const detail::ObjectTable& t = detail::Objects();
+  if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
+  const detail::ObjectSlot& slot = t.slots[id.index];
+  return slot.generation == id.generation ? slot.object : nullptr;
+}
 
 // A reference that knows when its object is gone. Cheap to copy; comparing two Refs compares
 // the objects they were made from, so a Ref to a destroyed object equals a null Ref only

@@ -17,6 +17,7 @@ void Transform::MarkDirty() {
   // Descendants are marked even when this transform was dirty already: their versions must
   // move on every change so that the physics module sees it.
   ++version_;
+  ++anyVersion_;
   dirty_ = true;
   for (const auto& child : gameObject()->children()) child->transform()->MarkDirty();
 }

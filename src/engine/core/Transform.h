@@ -86,6 +86,9 @@ class Transform final : public Component {
 
   // Raised whenever the world pose of this transform may have changed.
   std::uint32_t poseVersion() const { return version_; }
+  // Raised whenever the world pose of any transform may have changed: world places gathered
+  // while it had some value are all still current while it keeps that value.
+  static std::uint64_t anyPoseVersion() { return anyVersion_; }
 
  private:
   void MarkDirty();
@@ -99,6 +102,7 @@ class Transform final : public Component {
   mutable Quaternion worldRotation_ = Quaternion::identity;
   mutable bool dirty_ = true;
   std::uint32_t version_ = 1;
+  static inline std::uint64_t anyVersion_ = 0;
 };
 
 }  // namespace engine

@@ -90,7 +90,8 @@ void Attractor::FixedUpdate() {
   if (!crowd) return;
   const engine::Vector2 a = PlaceOf(*gameObject());
 
-  CrowdGrid::For(*crowd).Query(a, maxDist, candidates_);
+  const CrowdGrid& grid = CrowdGrid::For(*crowd);
+  grid.Query(a, maxDist, candidates_);
   const float sine = std::sin(sinTime) * sinMul;
   // The fade depends only on the time, so it is the same for every dude of the pass: it is
   // worked out, and written on the material, at the first dude in reach. A fade that ends in
@@ -103,13 +104,14 @@ void Attractor::FixedUpdate() {
   bool affected = false;
   for (const int i : candidates_) {
     if (i >= static_cast<int>(crowd->fatDudes.size())) break;
-    engine::GameObject* dude = crowd->fatDudes[i].get();
+    // The grid holds what crowd->fatDudes[i] and the dude's transform give, read once a step.
+    engine::GameObject* dude = grid.dude(i);
     if (!dude) continue;
     // With both set, every dude is skipped.
     if (onlyD && dude->tag() != "FatDude_D") continue;
     if (onlyR && dude->tag() != "FatDude_R") continue;
 
-    const engine::Vector2 p = PlaceOf(*dude);
+    const engine::Vector2 p = grid.place(i);
     const engine::Vector2 towardsFood = a - p;
     const float d = towardsFood.magnitude();
     if (d > maxDist) continue;
@@ -145,7 +147,7 @@ void Attractor::FixedUpdate() {
     if (const auto* body = crowd->fatDudesBodies.get(i))
       if (engine::Rigidbody2D* pushed = body->get())
         pushed->AddForce(UnitTowards(towardsFood, d) * f, forceMode);
-    crowd->Touch(touchDuration, dude->name());
+    crowd->TouchFound(touchDuration, i, *dude);
     affected = true;
   }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/core/LiquidManager.h"
@@ -30,9 +31,7 @@ static engine::Static<CrowdGrid> shared;
 
 CrowdGrid& CrowdGrid::For(const LiquidManager& manager) {
   CrowdGrid& grid = shared.get();
-  const Stamp now{manager.instanceId(), manager.fatDudes.size(), engine::Time::frameCount(),
-                  engine::Time::timeAsDouble(), true};
-  if (!(grid.stamp_ == now)) grid.Build(manager);
+  if (!(grid.stamp_ == StampOf(manager))) grid.Build(manager);
   return grid;
 }
 
@@ -40,9 +39,17 @@ void CrowdGrid::Invalidate() {
   shared.get().stamp_.valid = false;
 }
 
+CrowdGrid::Stamp CrowdGrid::StampOf(const LiquidManager& manager) {
+  return Stamp{manager.instanceId(),
+               manager.fatDudes.size(),
+               engine::Time::frameCount(),
+               engine::Time::timeAsDouble(),
+               engine::Object::DestroyedCount(),
+               engine::Transform::anyPoseVersion(),
+               true};
+}
+
 void CrowdGrid::Build(const LiquidManager& manager) {
-  stamp_ = Stamp{manager.instanceId(), manager.fatDudes.size(), engine::Time::frameCount(),
-                 engine::Time::timeAsDouble(), true};
   wild_.clear();
   all_.clear();
 
@@ -51,6 +58,8 @@ void CrowdGrid::Build(const LiquidManager& manager) {
   std::vector<int> placed;
   places.reserve(count);
   placed.reserve(count);
+  dudes_.assign(static_cast<std::size_t>(count), nullptr);
+  dudePlaces_.assign(static_cast<std::size_t>(count), engine::Vector2{});
   double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
   for (int i = 0; i < count; ++i) {
     const engine::GameObject* dude = manager.fatDudes[i].get();
@@ -58,6 +67,8 @@ void CrowdGrid::Build(const LiquidManager& manager) {
     all_.push_back(i);
     const engine::Vector3 p = dude->transform()->position();
     const engine::Vector2 at(p.x, p.y);
+    dudes_[static_cast<std::size_t>(i)] = const_cast<engine::GameObject*>(dude);
+    dudePlaces_[static_cast<std::size_t>(i)] = at;
     if (!Finite(at)) {
       wild_.push_back(i);
       continue;
@@ -107,6 +118,7 @@ void CrowdGrid::Build(const LiquidManager& manager) {
     cellPlaces_[slot] = places[k];
   }
   marks_.assign((static_cast<std::size_t>(count) + 63) / 64, 0);
+  stamp_ = StampOf(manager);
 }
 
 void CrowdGrid::Query(const engine::Vector2& centre, float reach, std::vector<int>& out) const {
@@ -142,9 +154,8 @@ void CrowdGrid::Query(const engine::Vector2& centre, float reach, std::vector<in
       lowest = std::min(lowest, i);
       highest = std::max(highest, i);
     };
-    // The corners of the cell range lie outside the reach: a dude whose place at the start of
-    // the step is out of reach (with the same margin) is left out here, before the caller
-    // reads its transform.
+    // The corners of the cell range lie outside the reach: a dude out of reach by more than the
+    // margin is left out here.
     const double r2 = r * r;
     for (int cy = y0; cy <= y1; ++cy)
       for (int cx = x0; cx <= x1; ++cx) {

@@ -3,11 +3,13 @@
 // the dudes near them instead of the whole registry: 300 burgers over 4,000 dudes would
 // otherwise measure 1.2 million distances in every physics step.
 //
-// One grid for the whole game, shared by every attractor. It is built from the registry's
-// positions by the first query of each physics step and serves the rest of that step. Positions
-// only change in the physics step itself, so the snapshot matches what the dudes' transforms
-// read during the step's FixedUpdates; a dude that some FixedUpdate moves by hand is found at
-// its old place until the next step.
+// One grid for the whole game, shared by every attractor. It is built from the registry by the
+// first query of each physics step and serves the passes that follow for as long as nothing
+// could have made it wrong: it is built again when the registry, the frame or the step changes,
+// when any object has been destroyed since (its dude pointers are then unsafe) and when any
+// transform has moved since (its places are then stale). So within a step the passes see the
+// dudes exactly where their transforms are, as a walk over the registry would, while each dude's
+// object and place are read once per step instead of once per burger.
 //
 // A query answers registry positions in ascending order, so that a pass over them visits the
 // dudes in exactly the order of a walk over the whole registry. Main thread only.
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Statics.h"
 #include "engine/core/Vector2.h"
@@ -36,10 +39,15 @@ class CrowdGrid {
   static void Invalidate();
 
   // Registry positions of the live dudes that may lie within `reach` of `centre`, ascending:
-  // those whose place when the grid was built lies within the reach and a small margin (the
-  // exact test on the current place is the caller's). Dudes at non-finite places, and every dude when the
-  // centre or the reach is not finite, are always answered, as a plain walk would reach them.
+  // those whose place lies within the reach and a small margin (the exact distance test is the
+  // caller's). Dudes at non-finite places, and every dude when the centre or the reach is not
+  // finite, are always answered, as a plain walk would reach them.
   void Query(const engine::Vector2& centre, float reach, std::vector<int>& out) const;
+
+  // The dude at registry position `i` (null when it was gone) and its place, as the registry
+  // and the dude's transform give them now. `i` is a position the last query answered.
+  engine::GameObject* dude(int i) const { return dudes_[static_cast<std::size_t>(i)]; }
+  engine::Vector2 place(int i) const { return dudePlaces_[static_cast<std::size_t>(i)]; }
 
   // Build from the registry now.
   void Build(const LiquidManager& manager);
@@ -50,9 +58,13 @@ class CrowdGrid {
     std::size_t count = 0;
     std::int64_t frame = -1;
     double time = -1.0;
+    std::uint64_t destroyed = 0;
+    std::uint64_t poses = 0;
     bool valid = false;
     friend bool operator==(const Stamp&, const Stamp&) = default;
   };
+
+  static Stamp StampOf(const LiquidManager& manager);
 
   Stamp stamp_;
   double minX_ = 0.0;
@@ -70,6 +82,9 @@ class CrowdGrid {
   std::vector<int> wild_;
   // Every live dude, ascending.
   std::vector<int> all_;
+  // By registry position.
+  std::vector<engine::GameObject*> dudes_;
+  std::vector<engine::Vector2> dudePlaces_;
   // One bit per registry position, all clear between queries (Query puts its answer in order
   // with them).
   mutable std::vector<std::uint64_t> marks_;

@@ -147,13 +147,39 @@ void LiquidManager::Touch(float durationInSecs, const std::string& id_as_string)
   if (n == -1) return;
   // Only registered dudes are touched; anything else would mark a number nobody holds.
   if (n < 0 || n >= static_cast<int>(fatDudes.size())) return;
-  fatDudesTouchTimes[n] = engine::Time::timeSinceLevelLoad() + durationInSecs;
   GameObject* dude = fatDudes[n].get();
-  if (!dude) return;
-  if (dude->layer() != metaballsTouchedLayer) dude->set_layer(metaballsTouchedLayer);
+  if (!dude) {
+    fatDudesTouchTimes[n] = engine::Time::timeSinceLevelLoad() + durationInSecs;
+    return;
+  }
+  MarkTouched(n, *dude, durationInSecs);
+}
+
+void LiquidManager::TouchFound(float durationInSecs, int position, GameObject& dude) {
+  // The registry keeps a dude's name its position in plain digits; anything else (a renamed
+  // dude, a stale position) takes the general path, which reads the name as Touch always has.
+  const std::string& name = dude.name();
+  int number = 0;
+  bool plain = !name.empty() && name.size() <= 9;
+  for (std::size_t k = 0; plain && k < name.size(); ++k) {
+    const char c = name[k];
+    plain = c >= '0' && c <= '9';
+    number = number * 10 + (c - '0');
+  }
+  if (!plain || number != position || position >= static_cast<int>(fatDudes.size()) ||
+      fatDudes[position].get() != &dude) {
+    Touch(durationInSecs, name);
+    return;
+  }
+  MarkTouched(position, dude, durationInSecs);
+}
+
+void LiquidManager::MarkTouched(int number, GameObject& dude, float durationInSecs) {
+  fatDudesTouchTimes[number] = engine::Time::timeSinceLevelLoad() + durationInSecs;
+  if (dude.layer() != metaballsTouchedLayer) dude.set_layer(metaballsTouchedLayer);
   // The visual draws the dude when it carries the renderer; it shows the mark too, unless it
   // is a part that is not drawn as liquid at all.
-  if (const auto* visual = fatDudesVisuals.get(n))
+  if (const auto* visual = fatDudesVisuals.get(number))
     if (GameObject* shown = visual->get(); shown && shown->layer() == metaballsLayer)
       shown->set_layer(metaballsTouchedLayer);
 }

@@ -90,8 +90,12 @@ class LiquidManager : public engine::Component {
   std::string GetNameOf(const engine::GameObject* fatDude) const;
   // Shows the dude named `id_as_string` as touched until durationInSecs from now.
   void Touch(float durationInSecs, const std::string& id_as_string);
+  // Touch(durationInSecs, dude.name()) for a caller that found `dude` at `position` of
+  // fatDudes: the same result, without looking the dude up again when its name is that number.
+  void TouchFound(float durationInSecs, int position, engine::GameObject& dude);
 
  private:
+  void MarkTouched(int number, engine::GameObject& dude, float durationInSecs);
   void DropDestroyedDudes();
   void MoveDude(int from, int to);
   void EraseDude(int number);

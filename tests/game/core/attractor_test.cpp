@@ -333,6 +333,32 @@ TEST_F(AttractorTest, OnlyYoungFoodOnAButtonReachesTheButtons) {
   }
 }
 
+TEST_F(AttractorTest, ASecondPassOfTheStepSeesDudesWhereTheyAreNowAndNotTheDestroyedOne) {
+  GameObject* comes = Dude({10.0f, 0.0f});
+  GameObject* goes = Dude({1.0f, 0.0f});
+  GameObject* dies = Dude({0.5f, 0.5f});
+  GameObject* stays = Dude({-1.0f, 0.0f});
+  Attractor* elsewhere = Food({30.0f, 30.0f});
+  Attractor* food = Food({0.0f, 0.0f});
+  food->maxDist = 3.0f;
+
+  // The first pass of the step gathers the crowd; then something moves and destroys dudes by
+  // hand before the second pass.
+  CrowdGrid::Invalidate();
+  elsewhere->FixedUpdate();
+  comes->transform()->set_position({1.0f, 0.0f, 0.0f});
+  goes->transform()->set_position({10.0f, 0.0f, 0.0f});
+  engine::DestroyImmediate(dies);
+  food->FixedUpdate();
+
+  EXPECT_TRUE(Touched(comes));
+  EXPECT_LT(Velocity(comes).x, 0.0f) << "pulled from where it is now";
+  EXPECT_FALSE(Touched(goes));
+  EXPECT_EQ(Velocity(goes).x, 0.0f);
+  EXPECT_TRUE(Touched(stays));
+  EXPECT_GT(Velocity(stays).x, 0.0f);
+}
+
 TEST_F(AttractorTest, GridFindsTheSameForcesAndTouchesAsAWalkOverTheRegistry) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> place(-20.0f, 20.0f);
