@@ -1,36 +1,13 @@
 #pragma once
-// Shimmers the sprite renderer on its object through the colour cycle of ShinyCycle.h.
-// The exercise-controller platform's copy; the game's twin is game::SpriteShiny.
+// The exercise-controller platform's copy of game::SpriteShiny: the same fields and behaviour
+// under the platform's type name, so it is that class.
 
-#include <vector>
-
-#include "engine/core/Color.h"
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
-#include "game/effects/ShinyCycle.h"
-
-namespace engine {
-class SpriteRenderer;
-}
+#include "game/effects/SpriteShiny.h"
 
 namespace game::vantor {
 
-class SpriteShiny : public engine::Component {
-  BM_COMPONENT_NAMED(SpriteShiny, engine::Component, "Vantor.SpriteShiny")
-
- public:
-  // The colour cycle, in order.
-  std::vector<engine::Color> colorss = shiny::DefaultColors();
-  // Colour steps per second.
-  float timeMul = 1.0f;
-  // Share of the way from the visual's colour to the cycle's covered per frame.
-  float lerp = 0.05f;
-  // The SpriteRenderer on the same object, taken before the first frame unless a scene set one.
-  engine::Ref<engine::SpriteRenderer> rend;
-
-  void Start() override;
-  // Nothing without a renderer.
-  void Update() override;
+class SpriteShiny : public game::SpriteShiny {
+  BM_COMPONENT_NAMED(SpriteShiny, game::SpriteShiny, "Vantor.SpriteShiny")
 };
 
 }  // namespace game::vantor

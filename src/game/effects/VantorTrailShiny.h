@@ -1,37 +1,13 @@
 #pragma once
-// Shimmers the trail renderer on its object through the colour cycle of ShinyCycle.h. The
-// start colour follows the cycle and the end colour is given the same value, so the trail always
-// shows one colour. The exercise-controller platform's copy; the game's twin is game::TrailShiny.
+// The exercise-controller platform's copy of game::TrailShiny: the same fields and behaviour
+// under the platform's type name, so it is that class.
 
-#include <vector>
-
-#include "engine/core/Color.h"
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
-#include "game/effects/ShinyCycle.h"
-
-namespace engine {
-class TrailRenderer;
-}
+#include "game/effects/TrailShiny.h"
 
 namespace game::vantor {
 
-class TrailShiny : public engine::Component {
-  BM_COMPONENT_NAMED(TrailShiny, engine::Component, "Vantor.TrailShiny")
-
- public:
-  // The colour cycle, in order.
-  std::vector<engine::Color> colorss = shiny::DefaultColors();
-  // Colour steps per second.
-  float timeMul = 1.0f;
-  // Share of the way from the visual's colour to the cycle's covered per frame.
-  float lerp = 0.05f;
-  // The TrailRenderer on the same object, taken before the first frame unless a scene set one.
-  engine::Ref<engine::TrailRenderer> rend;
-
-  void Start() override;
-  // Nothing without a renderer.
-  void Update() override;
+class TrailShiny : public game::TrailShiny {
+  BM_COMPONENT_NAMED(TrailShiny, game::TrailShiny, "Vantor.TrailShiny")
 };
 
 }  // namespace game::vantor

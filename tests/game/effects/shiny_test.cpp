@@ -221,7 +221,8 @@ TEST_F(ShinyTest, TheSettingsAndTheirDefaultsAreTheSameForEveryMember) {
   };
   for (const auto& [type, names] : types) {
     std::vector<std::string> fields;
-    for (const engine::FieldInfo& f : type->fields) fields.push_back(f.name);
+    // What a scene file can set: the type's own fields and its base's.
+    for (const engine::FieldInfo* f : type->AllFields()) fields.push_back(f->name);
     EXPECT_EQ(fields, names) << type->name;
   }
   EXPECT_EQ(engine::ComponentTypeOf<vantor::SpriteShiny>().name, "Vantor.SpriteShiny");
