@@ -1,8 +1,20 @@
 #include "support/EngineTest.h"
 
+#include <unistd.h>
+
 #include <cmath>
 
 namespace engine::test {
+
+std::filesystem::path FreshTestFolder(const std::string& prefix) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      (prefix + "_" + std::to_string(::getpid()) + "_" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
 
 void EngineTest::SetUp() {
   Log::SetConsole(false);

@@ -1,7 +1,9 @@
 #pragma once
 // A headless world for tests: a Runtime with a manual clock, stepped frame by frame.
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,10 @@
 #include "engine/core/Runtime.h"
 
 namespace engine::test {
+
+// An empty folder for the running test, named prefix_<pid>_<test name> in the temporary folder,
+// so that tests running side by side never share their saves.
+std::filesystem::path FreshTestFolder(const std::string& prefix);
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -36,11 +36,7 @@ using engine::Vector3;
 class GameCoreTest : public test::FlowTest {
  protected:
   void Configure(engine::RuntimeSettings& settings) override {
-    folder = std::filesystem::temp_directory_path() /
-             ("bm_gamecore_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    folder = engine::test::FreshTestFolder("bm_gamecore");
     settings.persistentDataPath = folder;
   }
   void SetUp() override {

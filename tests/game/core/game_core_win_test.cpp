@@ -44,11 +44,7 @@ using ::testing::IsEmpty;
 class GameCoreWinTest : public test::FlowTest {
  protected:
   void Configure(engine::RuntimeSettings& settings) override {
-    folder = std::filesystem::temp_directory_path() /
-             ("bm_gamecore_win_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    folder = engine::test::FreshTestFolder("bm_gamecore_win");
     settings.persistentDataPath = folder;
   }
   void SetUp() override {

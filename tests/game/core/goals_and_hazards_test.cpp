@@ -63,11 +63,7 @@ void InFrame::Reflect(engine::TypeBuilder<InFrame>&) {}
 class GoalsTest : public test::FlowTest {
  protected:
   void Configure(engine::RuntimeSettings& settings) override {
-    folder = std::filesystem::temp_directory_path() /
-             ("bm_goals_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    folder = engine::test::FreshTestFolder("bm_goals");
     settings.persistentDataPath = folder;
   }
   void SetUp() override {

@@ -37,13 +37,7 @@ namespace game::test {
 class UiMainTest : public engine::test::EngineTest {
  protected:
   void Configure(engine::RuntimeSettings& settings) override {
-    if (folder.empty()) {
-      folder = std::filesystem::temp_directory_path() /
-               ("bm_ui_main_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-      std::filesystem::remove_all(folder);
-      std::filesystem::create_directories(folder);
-    }
+    if (folder.empty()) folder = engine::test::FreshTestFolder("bm_ui_main");
     settings.persistentDataPath = folder;
     settings.dataPath = folder;
   }

@@ -23,11 +23,7 @@ namespace game::test {
 class UiWorldTest : public AudioManagerTest {
  protected:
   void Configure(engine::RuntimeSettings& settings) override {
-    folder = std::filesystem::temp_directory_path() /
-             ("bm_ui_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    folder = engine::test::FreshTestFolder("bm_ui");
     settings.persistentDataPath = folder;
   }
   void SetUp() override {
