@@ -41,6 +41,7 @@
 #include "engine/scenefile/Content.h"
 #include "engine/ui/UITypes.h"
 #include "game/GameTypes.h"
+#include "game/progress/LvlOrder.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -334,6 +335,9 @@ int Program::Run(std::ostream& err) {
     DontDestroyOnLoad(instance);
   }
 
+  // A campaign level started here rather than by the level loader still wins as the campaign's
+  // own entry: its win unlocks the entry after it.
+  game::LvlOrder::EnterSceneDirectly(scene);
   auto load = SceneManager::LoadSceneAsync(scene);
   if (load->failed()) return Fail(err, load->error());
   Log::SetConsole(true);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ProgramRun.h"
 #include "app/Program.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Random.h"
@@ -15,6 +16,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/Screen.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/progress/LvlOrder.h"
 #include "game/progress/PlayerDataLoader.h"
 #include "game/progress/SteamAchievementManager.h"
 
@@ -60,18 +62,12 @@ class ProgramTest : public ::testing::Test {
 
   // Runs the program with `args`; `inspect` sees the world after the last frame.
   int RunProgram(std::vector<std::string> args, std::function<void()> inspect = {}) {
-    args.insert(args.begin(), "blubbermere");
-    args.push_back("--persistent-dir");
-    args.push_back((dir / "save").string());
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    app::Program program;
-    std::ostringstream out, err;
-    if (auto code = program.ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err))
-      return *code;
-    program.afterLastFrame = std::move(inspect);
-    const int code = program.Run(err);
-    lastError = err.str();
+    app::test::ProgramRun run;
+    run.args = std::move(args);
+    run.persistentDir = dir / "save";
+    run.afterLastFrame = std::move(inspect);
+    const int code = run();
+    lastError = run.error;
     return code;
   }
 
@@ -173,6 +169,21 @@ TEST_F(ProgramTest, TheGamesServicesStartWithTheFirstScene) {
         << lastError;
     EXPECT_EQ(manager, c.managerKept) << c.achievements;
     EXPECT_TRUE(loaded) << "the player data is loaded before the first scene plays";
+  }
+}
+
+TEST_F(ProgramTest, ACampaignLevelStartedByNameIsTheCampaignsCurrentEntry) {
+  struct Case {
+    const char* scene;
+    int index;
+  };
+  for (const Case c : {Case{"lvl3", 3}, Case{"sandbox", 0}}) {
+    int index = -1;
+    ASSERT_EQ(RunProgram({"--headless", "--frames", "2", "--scene", c.scene},
+                         [&] { index = game::LvlOrder::CurrentLevel.get(); }),
+              0)
+        << lastError;
+    EXPECT_EQ(index, c.index) << c.scene;
   }
 }
 

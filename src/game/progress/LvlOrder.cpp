@@ -12,4 +12,17 @@ std::shared_ptr<LevelList>& LvlOrder::CurrentStage() {
   return currentStage_.get();
 }
 
+bool LvlOrder::EnterSceneDirectly(std::string_view sceneName) {
+  // A custom level's entry has no scene name; it can never be started by one.
+  if (sceneName.empty()) return false;
+  const LevelList& stage = *CurrentStage();
+  for (std::size_t i = 0; i < stage.size(); ++i) {
+    if (stage[i] && stage[i]->SceneName == sceneName) {
+      CurrentLevel = static_cast<int>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace game

@@ -183,6 +183,9 @@ void UIMainScript::Start() {
     DeactivateGenericMenu();
   }
   HideRatings();
+  // The label is written only when the setting flips; a scene entered with the sound muted
+  // would otherwise offer to mute it again.
+  SetMuteButtonText();
 }
 
 void UIMainScript::Update() {

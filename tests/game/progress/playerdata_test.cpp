@@ -125,5 +125,36 @@ TEST_F(PlayerDataTest, AnUnreadableFileIsMovedAsideAndTheDefaultsStay) {
   EXPECT_FALSE(Settings::CurrentSettings.get()->AudioIsMuted);
 }
 
+TEST_F(PlayerDataTest, ASceneEnteredDirectlyTakesTheIndexOfItsEntry) {
+  struct Case {
+    const char* scene;
+    bool found;
+    int index;  // CurrentLevel afterwards, from a start at 5
+  };
+  // The scene numbers do not follow the index everywhere.
+  for (const Case c : {Case{"lvl1", true, 1}, Case{"lvl17", true, 11}, Case{"lvl11", true, 17},
+                       Case{"Episode1_OutroAnimationSequence", true, 42},
+                       Case{"00_mainMenu", false, 5}, Case{"sandbox", false, 5},
+                       Case{"", false, 5}}) {
+    SCOPED_TRACE(c.scene);
+    LvlOrder::CurrentLevel = 5;
+    EXPECT_EQ(LvlOrder::EnterSceneDirectly(c.scene), c.found);
+    EXPECT_EQ(LvlOrder::CurrentLevel.get(), c.index);
+  }
+}
+
+TEST_F(PlayerDataTest, ASceneEnteredDirectlyIsLookedUpInTheCurrentStage) {
+  // A loaded list that holds an empty slot and a custom entry (no scene name) before the level.
+  LvlOrder::CurrentStage() = std::make_shared<LevelList>(LevelList{
+      nullptr,
+      std::make_shared<LevelData>(true, "", "My Custom Level"),
+      std::make_shared<LevelData>(false, "lvl3", "Shift your Perspective"),
+  });
+  EXPECT_TRUE(LvlOrder::EnterSceneDirectly("lvl3"));
+  EXPECT_EQ(LvlOrder::CurrentLevel.get(), 2);
+  EXPECT_FALSE(LvlOrder::EnterSceneDirectly("lvl1")) << "not in this stage";
+  EXPECT_EQ(LvlOrder::CurrentLevel.get(), 2);
+}
+
 }  // namespace
 }  // namespace game

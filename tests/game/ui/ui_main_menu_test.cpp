@@ -152,6 +152,17 @@ TEST_F(MuteTest, TheToggleSilencesTheMusicRelabelsSavesAndTheNextLoadTurnsSoundO
   EXPECT_FALSE(SavedMuted()) << "the second toggle saved too";
 }
 
+TEST_F(MuteTest, ASceneEnteredWhileMutedLabelsTheButtonToUnmute) {
+  PlayerDataLoader::LoadPlayerData();
+  Open("00_mainMenu", false)->ToggleMute();
+  ASSERT_TRUE(Settings::CurrentSettings.get()->AudioIsMuted);
+
+  UIMainScript* next = Open("lvl1");
+  EXPECT_EQ(next->muteButtonText->text(), "Unmute Sound");
+  next->ToggleMute();
+  EXPECT_EQ(Open("lvl2")->muteButtonText->text(), "Mute Sound");
+}
+
 // The labels of the menu's items in order; text blocks by their text.
 std::vector<std::string> Items(const DiegeticGenericMenu& menu) {
   std::vector<std::string> items;
