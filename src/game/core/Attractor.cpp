@@ -91,6 +91,9 @@ void Attractor::FixedUpdate() {
   const engine::Vector2 a = PlaceOf(*gameObject());
 
   const CrowdGrid& grid = CrowdGrid::For(*crowd);
+  // With the grid off, every dude and its place are read as the registry and its transform
+  // give them: the plain walk, against which the grid is measured and tested.
+  const bool gridded = CrowdGrid::enabled.get();
   grid.Query(a, maxDist, candidates_);
   const float sine = std::sin(sinTime) * sinMul;
   // The fade depends only on the time, so it is the same for every dude of the pass: it is
@@ -105,13 +108,13 @@ void Attractor::FixedUpdate() {
   for (const int i : candidates_) {
     if (i >= static_cast<int>(crowd->fatDudes.size())) break;
     // The grid holds what crowd->fatDudes[i] and the dude's transform give, read once a step.
-    engine::GameObject* dude = grid.dude(i);
+    engine::GameObject* dude = gridded ? grid.dude(i) : crowd->fatDudes[i].get();
     if (!dude) continue;
     // With both set, every dude is skipped.
     if (onlyD && dude->tag() != "FatDude_D") continue;
     if (onlyR && dude->tag() != "FatDude_R") continue;
 
-    const engine::Vector2 p = grid.place(i);
+    const engine::Vector2 p = gridded ? grid.place(i) : PlaceOf(*dude);
     const engine::Vector2 towardsFood = a - p;
     const float d = towardsFood.magnitude();
     if (d > maxDist) continue;

@@ -29,7 +29,8 @@ class LiquidManager;
 
 class CrowdGrid {
  public:
-  // Off: every query answers the whole registry (the plain walk). For comparisons and benches.
+  // Off: every query answers the whole registry, and the force pass reads each dude from the
+  // registry and its transform (the plain walk). For comparisons, tests and benches.
   static inline engine::Static<bool> enabled{true};
 
   // The shared grid, up to date for `manager`'s registry in the current physics step.
