@@ -2,7 +2,8 @@
 // run: a burger dropped on "Campaign" opens the chooser, "Intro" plays the intro, whose end
 // brings up "lvl1"; lvl1 is won by its recorded solution, started when the level loads; the
 // results screen is shown and hidden, the curtain runs and "lvl2" is announced with the
-// per-level counters back at 0.
+// per-level counters back at 0. The solution starts when the curtain has left the level: the
+// recording was made in a level that was the player's from its first frame.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "engine/input/InputState.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ReplayCodec.h"
+#include "engine/input/ReplayHeader.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -45,13 +47,15 @@ using engine::GameObject;
 
 constexpr int kFramesPerSecond = 60;
 
-// The input frames of a recording after its header, as the states they leave.
+// The input frames of a recording after its header, as the states they leave on the screen
+// the recording was made on.
 std::vector<engine::InputState> SolutionStates(const fs::path& file) {
   std::ifstream in(file);
   std::string line;
-  std::getline(in, line);  // the header
+  std::getline(in, line);
+  const engine::ReplayHeader header = engine::detail::ReplayCodec::DecodeHeader(line);
   std::vector<engine::InputState> states;
-  engine::InputState state;
+  engine::InputState state = header.InitialState();
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     engine::detail::ReplayCodec::DecodeFrame(line).ApplyTo(state);
@@ -75,7 +79,8 @@ TEST(RoadTest, FromTheMainMenuThroughTheIntroAndTheFirstLevelToTheSecond) {
 
   test::ProgramRun run;
   run.persistentDir = engine::test::FreshTestFolder("bm_road") / "save";
-  run.args = {"--headless", "--scene", "00_mainMenu", "--frames",
+  // A fixed seed keeps the run the same every time; the solution also wins from other seeds.
+  run.args = {"--headless", "--scene", "00_mainMenu", "--seed", "1", "--frames",
               std::to_string(300 * kFramesPerSecond)};
 
   engine::ScriptedInput scripted;
@@ -91,7 +96,10 @@ TEST(RoadTest, FromTheMainMenuThroughTheIntroAndTheFirstLevelToTheSecond) {
   bool curtainAfterWin = false;
   std::optional<int> burgersInLevelAfterAnnounce, applesInLevelAfterAnnounce;
   std::optional<int> counterInNewLevel;
-  engine::ListenerToken announceToken = 0, curtainToken = 0;
+  engine::ListenerToken announceToken = 0, curtainToken = 0, curtainGoneToken = 0;
+  // The level is the player's once the curtain has left it (until then the curtain glides the
+  // camera, and with it where the pointer drops food).
+  bool curtainLeftLevel = false;
 
   const auto next = [&](Phase p, std::int64_t frame) {
     phase = p;
@@ -105,6 +113,9 @@ TEST(RoadTest, FromTheMainMenuThroughTheIntroAndTheFirstLevelToTheSecond) {
       scripted.SetDeviceType(engine::DeviceType::Desktop);
       curtainToken = game::TransitionManager::OnTransitionStart.get().Add([&] {
         if (won) curtainAfterWin = true;
+      });
+      curtainGoneToken = game::TransitionManager::OnTransitionFinish.get().Add([&] {
+        if (ActiveScene() == "lvl1") curtainLeftLevel = true;
       });
     }
     if (scenes.empty() || scenes.back() != ActiveScene()) scenes.push_back(ActiveScene());
@@ -150,7 +161,7 @@ TEST(RoadTest, FromTheMainMenuThroughTheIntroAndTheFirstLevelToTheSecond) {
       }
       case Phase::Intro:
         if (ActiveScene() == "Episode1_IntroAnimationSequence") introPlayed = true;
-        if (ActiveScene() == "lvl1" && game::GameCore::it.get()) {
+        if (ActiveScene() == "lvl1" && game::GameCore::it.get() && curtainLeftLevel) {
           levelStart = frame;
           next(Phase::Level, frame);
         } else {
@@ -170,9 +181,9 @@ TEST(RoadTest, FromTheMainMenuThroughTheIntroAndTheFirstLevelToTheSecond) {
         break;
       }
       case Phase::Results: {
-        const std::int64_t step = frame - levelStart;
-        if (step < static_cast<std::int64_t>(solution.size()))
-          scripted.SetState(solution[static_cast<std::size_t>(step)]);
+        // Hands off once the level is won.
+        scripted.SetMouseButton(0, false);
+        scripted.SetMouseButton(1, false);
         if (game::UIMainScript* ui = game::UIMainScript::it.get().get()) {
           if (ActiveInHierarchy(ui->ratings)) resultsShown = true;
           if (resultsShown && !ActiveInHierarchy(ui->ratings)) resultsHidden = true;
@@ -203,6 +214,7 @@ TEST(RoadTest, FromTheMainMenuThroughTheIntroAndTheFirstLevelToTheSecond) {
     if (game::LevelLoader* loader = game::LevelLoader::it.get().get())
       loader->OnLevelLoaded.Remove(announceToken);
     game::TransitionManager::OnTransitionStart.get().Remove(curtainToken);
+    game::TransitionManager::OnTransitionFinish.get().Remove(curtainGoneToken);
   };
 
   ASSERT_EQ(run(), 0) << run.error;
