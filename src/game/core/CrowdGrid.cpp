@@ -62,12 +62,12 @@ void CrowdGrid::Build(const LiquidManager& manager) {
   dudePlaces_.assign(static_cast<std::size_t>(count), engine::Vector2{});
   double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
   for (int i = 0; i < count; ++i) {
-    const engine::GameObject* dude = manager.fatDudes[i].get();
+    engine::GameObject* dude = manager.fatDudes[i].get();
     if (!dude) continue;
     all_.push_back(i);
     const engine::Vector3 p = dude->transform()->position();
     const engine::Vector2 at(p.x, p.y);
-    dudes_[static_cast<std::size_t>(i)] = const_cast<engine::GameObject*>(dude);
+    dudes_[static_cast<std::size_t>(i)] = dude;
     dudePlaces_[static_cast<std::size_t>(i)] = at;
     if (!Finite(at)) {
       wild_.push_back(i);
