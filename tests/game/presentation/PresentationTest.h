@@ -3,25 +3,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/InputSystem.h"
-#include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
-#include "support/EngineTest.h"
+#include "support/ScriptedScreenTest.h"
 
 namespace game::test {
 
-class PresentationTest : public engine::test::EngineTest {
+class PresentationTest : public engine::test::ScriptedScreenTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    scripted.SetScreenSize(800, 600);
-    runtime().GetSystem<engine::InputSystem>().SetBackend(&scripted);
-    Step();
-  }
-  void TearDown() override {
-    runtime().GetSystem<engine::InputSystem>().SetBackend(nullptr);
-    EngineTest::TearDown();
-  }
 
   static engine::Camera* MakeMainCamera(const char* name = "Main Camera") {
     engine::GameObject* go = engine::GameObject::Create(name);
@@ -29,8 +17,6 @@ class PresentationTest : public engine::test::EngineTest {
     go->transform()->set_position({0.0f, 0.0f, -10.0f});
     return go->AddComponent<engine::Camera>();
   }
-
-  engine::ScriptedInput scripted;
 };
 
 }  // namespace game::test

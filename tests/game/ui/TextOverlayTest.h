@@ -8,25 +8,13 @@
 #include "engine/core/Objects.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/input/InputSystem.h"
-#include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
-#include "support/EngineTest.h"
+#include "support/ScriptedScreenTest.h"
 
 namespace game::test {
 
-class TextOverlayTest : public engine::test::EngineTest {
+class TextOverlayTest : public engine::test::ScriptedScreenTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    scripted.SetScreenSize(800, 600);
-    runtime().GetSystem<engine::InputSystem>().SetBackend(&scripted);
-    Step();
-  }
-  void TearDown() override {
-    runtime().GetSystem<engine::InputSystem>().SetBackend(nullptr);
-    EngineTest::TearDown();
-  }
 
   // A scene holding only its main camera, named "<scene> camera".
   static void RegisterScene(const std::string& name) {
@@ -56,8 +44,6 @@ class TextOverlayTest : public engine::test::EngineTest {
     go->transform()->SetParent(parent->transform());
     return go;
   }
-
-  engine::ScriptedInput scripted;
 };
 
 }  // namespace game::test
