@@ -14,6 +14,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # The .NET side of the save-file tests: tests/peer/ builds and runs a C# program under Mono.
   mono-mcs mono-runtime
+  # Custom level files are XML.
+  libpugixml-dev
   # The save-file reader's fuzzer (fuzz/): libFuzzer comes with clang's runtime libraries.
   clang libclang-rt-14-dev
 )

@@ -9,18 +9,27 @@
 #include "game/core/DontDestroy.h"
 #include "game/core/EventHook.h"
 #include "game/core/FallOffOnRotation.h"
+#include "game/core/GameCore.h"
+#include "game/core/LiquidManager.h"
 #include "game/core/LoseObject.h"
 #include "game/core/Mine.h"
 #include "game/core/OutOfScreen.h"
+#include "game/core/ParticleBehaviour.h"
 #include "game/core/ShipCheckIfOnScreen.h"
 #include "game/core/Spawner.h"
 #include "game/core/Teleporter.h"
-#include "game/core/GameCore.h"
-#include "game/core/LiquidManager.h"
-#include "game/core/ParticleBehaviour.h"
 #include "game/core/TemplateLookup.h"
-#include "game/vantor/DontDestroy.h"
-#include "game/vantor/VantorUi.h"
+#include "game/dynamics/PathAnimator.h"
+#include "game/editor/LevelEditor.h"
+#include "game/editor/LineBetweenObjects.h"
+#include "game/editor/PressButton.h"
+#include "game/editor/file/SerializableSceneObject.h"
+#include "game/effects/LineShiny.h"
+#include "game/effects/SpriteShiny.h"
+#include "game/effects/TitleShiny.h"
+#include "game/effects/TrailShiny.h"
+#include "game/effects/VantorSpriteShiny.h"
+#include "game/effects/VantorTrailShiny.h"
 #include "game/flow/AnimationSequenceTransitor.h"
 #include "game/flow/GamejamStartMenu.h"
 #include "game/flow/LevelButton.h"
@@ -30,36 +39,31 @@
 #include "game/flow/LevelOrderButtonFactory.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/TransitionManager.h"
-#include "game/progress/PlayerDataLoader.h"
-#include "game/progress/SteamAchievementManager.h"
 #include "game/presentation/CamWidthAdjuster.h"
 #include "game/presentation/CanvasMainCamGrabber.h"
 #include "game/presentation/FairController.h"
 #include "game/presentation/ScaleBoxColliderToRectangle.h"
 #include "game/presentation/TrailerDriver.h"
 #include "game/presentation/UIPercentageSize.h"
-#include "game/vantor/UIPercentageSize.h"
-#include "game/dynamics/PathAnimator.h"
-#include "game/effects/LineShiny.h"
-#include "game/effects/SpriteShiny.h"
-#include "game/effects/TitleShiny.h"
-#include "game/effects/TrailShiny.h"
-#include "game/effects/VantorSpriteShiny.h"
-#include "game/effects/VantorTrailShiny.h"
+#include "game/progress/PlayerDataLoader.h"
+#include "game/progress/SteamAchievementManager.h"
+#include "game/ui/BackButton.h"
 #include "game/ui/BubbleAnimation.h"
 #include "game/ui/BubbleChildLayout.h"
 #include "game/ui/ButtonGeneric.h"
 #include "game/ui/CloudyMessage.h"
-#include "game/ui/DiegeticMessage.h"
-#include "game/ui/BackButton.h"
 #include "game/ui/DiegeticGenericMenu.h"
-#include "game/ui/GenericMenuButton.h"
-#include "game/ui/UIMainScript.h"
+#include "game/ui/DiegeticMessage.h"
 #include "game/ui/EnableChildrenBasedOn.h"
+#include "game/ui/GenericMenuButton.h"
 #include "game/ui/HoverOverObjects.h"
 #include "game/ui/MgrSpecialOverlay.h"
 #include "game/ui/SubconsciousAdvertisment.h"
 #include "game/ui/TextTypeEffect.h"
+#include "game/ui/UIMainScript.h"
+#include "game/vantor/DontDestroy.h"
+#include "game/vantor/UIPercentageSize.h"
+#include "game/vantor/VantorUi.h"
 
 namespace game {
 
@@ -135,6 +139,12 @@ void RegisterGameTypes() {
 
   // dynamics
   ComponentTypes::Add(ComponentTypeOf<PathAnimator>());
+
+  // editor
+  ComponentTypes::Add(ComponentTypeOf<LevelEditor>());
+  ComponentTypes::Add(ComponentTypeOf<LineBetweenObjects>());
+  ComponentTypes::Add(ComponentTypeOf<PressButton>());
+  ComponentTypes::Add(ComponentTypeOf<SerializableSceneObject>());
 
   // effects
   ComponentTypes::Add(ComponentTypeOf<LineShiny>());

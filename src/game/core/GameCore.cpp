@@ -372,8 +372,9 @@ void GameCore::TriggerWinCondition(bool quickWin) {
   ValueStore& store = ValueStore::It();
   const std::shared_ptr<LevelList>& stage = LvlOrder::CurrentStage();
   const int next = LvlOrder::CurrentLevel.get() + 1;
-  // A negative index would point before the stage; such a win unlocks nothing.
-  if (stage && next >= 0 && next < static_cast<int>(stage->size())) {
+  // A custom level is not a campaign entry: its win unlocks nothing and leaves the count as it
+  // is. A negative index would point before the stage; such a win unlocks nothing either.
+  if (!InCustomLevel() && stage && next >= 0 && next < static_cast<int>(stage->size())) {
     if (const auto& entry = (*stage)[static_cast<std::size_t>(next)]) entry->IsUnlocked = true;
     store.StoreValue("LevelsCleared", 0);
     for (const auto& entry : *stage)
@@ -403,7 +404,17 @@ void GameCore::TriggerWinConditionBattleRoyal(const std::string& winner) {
   StartRoutine(WinRoutineBattleRoyal(winner));
 }
 
+bool GameCore::InCustomLevel() {
+  return engine::SceneManager::GetActiveScene().name() == LevelLoader::kCustomLevelScene;
+}
+
 void GameCore::GoToNextLevel() {
+  // After a custom level the campaign's next entry is no reward the player earned (it may be
+  // locked): the player goes back to the menu that the custom levels are chosen from.
+  if (InCustomLevel()) {
+    GoToMainMenu();
+    return;
+  }
   if (LevelLoader* loader = LevelLoader::it.get().get())
     loader->GoToNextLevel();
   else

@@ -177,6 +177,8 @@ class GameCore : public engine::Component {
                    const char* levelId);
 
   void GoToNextLevel();
+  // Whether the active scene is the one custom levels are built in.
+  static bool InCustomLevel();
   // The two rising "sndsRatingsOpen" plays that open every results banner.
   void PlayRatingsOpen();
   engine::Routine PartyWinRoutine(std::string winner);

@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Transform.h"
+#include "game/editor/file/CustomLevelFile.h"
+#include "game/editor/file/SerializableSceneObject.h"
 #include "game/flow/TransitionManager.h"
 #include "game/progress/LvlOrder.h"
 
@@ -46,6 +48,9 @@ void LevelLoader::GoToLevel(std::shared_ptr<LevelData> levelData) {
   };
 
   if (levelData->SceneName.empty()) {
+    // A level that cannot be built is refused here, before the curtain takes the player from
+    // the chooser to an empty scene.
+    if (CustomLevelProblem(levelData->LevelName)) return;
     TransitionManager::TransitionToScene(kCustomLevelScene, announce);
     currentLevel = levelData;
     if (!sceneHookSubscribed_) {
@@ -128,8 +133,8 @@ LevelList LevelLoader::ListCustomLevels() {
   std::error_code error;
   fs::directory_iterator entries(folder, error);
   if (error) {
-    Log::Warning("No custom levels: the levels folder " + folder.string() +
-                 " cannot be read (" + error.message() + ")");
+    Log::Warning("No custom levels: the levels folder " + folder.string() + " cannot be read (" +
+                 error.message() + ")");
     return levels;
   }
 
@@ -158,8 +163,81 @@ LevelList LevelLoader::ListCustomLevels() {
   return levels;
 }
 
-void LevelLoader::BuildCustomLevel(const LevelData&) {
-  // The custom level file reader fills the scene from the entry's LevelName here.
+void LevelLoader::BuildCustomLevel(const LevelData& levelData) {
+  Load(levelData.LevelName);
+}
+
+engine::Template LevelLoader::GetKindTemplate(PlaceableObjectTypes goType) const {
+  for (const engine::Template& spawnable : spawnables) {
+    const engine::GameObject* root = spawnable.root();
+    const auto* placeable = root ? root->GetComponent<SerializableSceneObject>() : nullptr;
+    if (placeable && placeable->placeableType == goType) return spawnable;
+  }
+  return {};
+}
+
+bool LevelLoader::Save(const std::vector<engine::GameObject*>& gos, const std::string& fileName,
+                       std::string* error) {
+  std::string reason;
+  const auto file = CustomLevelFile::FileOf(LevelsFolder(), fileName, &reason);
+  if (file) Log::Info("Saving to " + file->string());
+  std::optional<LevelSerializable> level;
+  if (file) level = CustomLevelFile::Record(gos, &reason);
+  if (!file || !level || !CustomLevelFile::Write(*file, *level, &reason)) {
+    Log::Error("Cannot save the custom level \"" + fileName + "\": " + reason);
+    if (error) *error = reason;
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> LevelLoader::CustomLevelProblem(const std::string& location) const {
+  LevelSerializable level;
+  return OpenCustomLevel(location, level);
+}
+
+std::optional<std::vector<engine::GameObject*>> LevelLoader::Load(const std::string& location,
+                                                                  std::string* error) {
+  LevelSerializable level;
+  if (auto problem = OpenCustomLevel(location, level)) {
+    if (error) *error = *problem;
+    return std::nullopt;
+  }
+  return CustomLevelFile::Build(
+      level, [this](PlaceableObjectTypes kind) { return GetKindTemplate(kind); }, objectsZ, error);
+}
+
+std::optional<std::string> LevelLoader::OpenCustomLevel(const std::string& location,
+                                                        LevelSerializable& level) const {
+  std::string reason;
+  const auto file = CustomLevelFile::FileOf(LevelsFolder(), location, &reason);
+  if (!file) {
+    Log::Error("Cannot open the custom level \"" + location + "\": " + reason);
+    return reason;
+  }
+  LevelRead read = CustomLevelFile::Read(*file);
+  if (!read.playable()) {
+    const LevelFileIssue& issue = read.formatError ? *read.formatError : *read.problem;
+    Log::Error("Cannot open the custom level " + file->string() + ":" +
+               (issue.line > 0 ? issue.where() : " " + issue.reason));
+    return issue.reason;
+  }
+  // Every kind needs its template, or the level would come up with holes.
+  std::string missing;
+  const auto check = [&](const LevelObject& record) {
+    if (missing.empty() && !GetKindTemplate(record.Name))
+      missing = "no template places the kind " + std::string(engine::EnumName(record.Name));
+  };
+  for (const auto& record : read.level.TeleportersOut)
+    if (record.Name == PlaceableObjectTypes::TeleportOut) check(record);
+  for (const auto& record : read.level.LevelObjects) check(record);
+  for (const auto& record : read.level.TeleportersIn) check(record);
+  if (!missing.empty()) {
+    Log::Error("Cannot open the custom level " + file->string() + ": " + missing);
+    return missing;
+  }
+  level = std::move(read.level);
+  return std::nullopt;
 }
 
 }  // namespace game

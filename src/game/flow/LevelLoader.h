@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,12 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Statics.h"
 #include "engine/core/Template.h"
+#include "game/editor/file/PlaceableObjectTypes.h"
 #include "game/progress/LevelData.h"
 
 namespace game {
+
+class LevelSerializable;
 
 class LevelLoader : public engine::Component {
   BM_COMPONENT(LevelLoader, engine::Component)
@@ -77,9 +81,23 @@ class LevelLoader : public engine::Component {
   // A missing or unreadable folder is logged and lists nothing.
   static LevelList ListCustomLevels();
 
-  // Reading and writing custom level files and the kind templates join this class beside the
-  // operations above; BuildCustomLevel is where the scene hook hands a loaded custom level
-  // scene to them.
+  // Writes the placed objects `gos` (each with a SerializableSceneObject at its root) as the
+  // level named `fileName`, replacing its file atomically. A name that would leave the levels
+  // folder (LevelName) is refused and nothing is written; false with the reason, said to the
+  // player, in `error`.
+  bool Save(const std::vector<engine::GameObject*>& gos, const std::string& fileName,
+            std::string* error = nullptr);
+  // Builds the level named `location` into the active scene at the depth objectsZ: the created
+  // objects, exits first, then the plain objects, then the entries. A level that cannot be
+  // opened (CustomLevelProblem) is logged with its file and the reason and creates nothing.
+  std::optional<std::vector<engine::GameObject*>> Load(const std::string& location,
+                                                       std::string* error = nullptr);
+  // Why the level named `location` cannot be opened (a refused name, a missing or broken file,
+  // a level the game does not play, a kind without a template), logged with the file; nullopt
+  // when it can.
+  std::optional<std::string> CustomLevelProblem(const std::string& location) const;
+  // The first template of spawnables whose SerializableSceneObject has the kind, or none.
+  engine::Template GetKindTemplate(PlaceableObjectTypes goType) const;
 
   void Awake() override;
   void OnDestroy() override;
@@ -87,6 +105,10 @@ class LevelLoader : public engine::Component {
  private:
   void OnCustomLevelSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode);
   void BuildCustomLevel(const LevelData& levelData);
+  // Reads the level named `location` into `level` when the game can build it; else logs and
+  // returns why not.
+  std::optional<std::string> OpenCustomLevel(const std::string& location,
+                                             LevelSerializable& level) const;
   engine::Routine ReloadActiveScene();
 
   bool sceneHookSubscribed_ = false;
