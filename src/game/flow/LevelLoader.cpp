@@ -30,11 +30,11 @@ void LevelLoader::Awake() {
   it = this;
   // Only a root can be kept; keeping the services root keeps the loader below it.
   engine::DontDestroyOnLoad(transform()->root()->gameObject());
+  engine::SceneManager::sceneLoaded().Add(this, &LevelLoader::OnCustomLevelSceneLoaded);
 }
 
 void LevelLoader::OnDestroy() {
-  if (sceneHookSubscribed_)
-    engine::SceneManager::sceneLoaded().Remove(this, &LevelLoader::OnCustomLevelSceneLoaded);
+  engine::SceneManager::sceneLoaded().Remove(this, &LevelLoader::OnCustomLevelSceneLoaded);
 }
 
 void LevelLoader::GoToLevel(std::shared_ptr<LevelData> levelData) {
@@ -53,10 +53,6 @@ void LevelLoader::GoToLevel(std::shared_ptr<LevelData> levelData) {
     if (CustomLevelProblem(levelData->LevelName)) return;
     TransitionManager::TransitionToScene(kCustomLevelScene, announce);
     currentLevel = levelData;
-    if (!sceneHookSubscribed_) {
-      engine::SceneManager::sceneLoaded().Add(this, &LevelLoader::OnCustomLevelSceneLoaded);
-      sceneHookSubscribed_ = true;
-    }
     return;
   }
 
@@ -103,12 +99,17 @@ void LevelLoader::HandleLevelLoaded(std::shared_ptr<LevelData> levelData) {
   if (!OnLevelLoaded.empty()) OnLevelLoaded.Invoke(std::move(levelData));
 }
 
-void LevelLoader::OnCustomLevelSceneLoaded(engine::Scene, engine::LoadSceneMode) {
-  // Once: later loads of the custom level scene (a reset, a reload after a loss) come up empty.
-  engine::SceneManager::sceneLoaded().Remove(this, &LevelLoader::OnCustomLevelSceneLoaded);
-  sceneHookSubscribed_ = false;
-  if (currentLevel) BuildCustomLevel(*currentLevel);
+void LevelLoader::OnCustomLevelSceneLoaded(engine::Scene scene, engine::LoadSceneMode) {
+  // The level chosen last is built again when its scene comes back (a reset, the reload after
+  // a loss), so that the player never restarts into an empty level; any other scene ends it.
+  if (scene.name() != kCustomLevelScene) {
+    currentLevel.reset();
+    playingLevel_.reset();
+    return;
+  }
+  if (currentLevel) playingLevel_ = std::move(currentLevel);
   currentLevel.reset();
+  if (playingLevel_) BuildCustomLevel(*playingLevel_);
 }
 
 std::filesystem::path LevelLoader::LevelsFolder() {

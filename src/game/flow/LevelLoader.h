@@ -50,17 +50,19 @@ class LevelLoader : public engine::Component {
 
   static inline engine::Static<engine::Ref<LevelLoader>> it;
 
-  // A custom level entry (empty scene name) opens kCustomLevelScene and leaves
-  // LvlOrder::CurrentLevel as it is. A campaign entry makes CurrentLevel its index in the
-  // current stage (0 when the stage does not hold that very entry object) and opens its scene.
-  // Either way the entry is announced once the scene is up, behind the curtain.
+  // A custom level entry (empty scene name) opens kCustomLevelScene, builds the level there once
+  // it has loaded and leaves LvlOrder::CurrentLevel as it is; a level that cannot be opened
+  // (CustomLevelProblem) is logged and nothing happens. A campaign entry makes CurrentLevel its
+  // index in the current stage (0 when the stage does not hold that very entry object) and opens
+  // its scene. Either way the entry is announced once the scene is up, behind the curtain.
   void GoToLevel(std::shared_ptr<LevelData> levelData);
   // Advances LvlOrder::CurrentLevel and brings up that entry; past the end of the stage (or
   // from a negative index) logs two error lines and returns to the main menu, leaving the index
   // past the end.
   void GoToNextLevel();
   // Announces the current campaign entry at once, then reloads the active scene by its own name
-  // kResetDelaySeconds later, directly, without the curtain. A custom level is not rebuilt.
+  // kResetDelaySeconds later, directly, without the curtain; a custom level's scene comes back
+  // with its level built again.
   void ResetLevel();
   // Raises OnLevelLoaded with `levelData` when it has handlers.
   void HandleLevelLoaded(std::shared_ptr<LevelData> levelData);
@@ -111,7 +113,8 @@ class LevelLoader : public engine::Component {
                                              LevelSerializable& level) const;
   engine::Routine ReloadActiveScene();
 
-  bool sceneHookSubscribed_ = false;
+  // The custom level on screen, built again whenever its scene reloads.
+  std::shared_ptr<LevelData> playingLevel_;
 };
 
 }  // namespace game

@@ -19,6 +19,9 @@ using ::testing::IsEmpty;
 
 class LevelLoaderTest : public test::FlowTest {
  protected:
+  void Configure(engine::RuntimeSettings& settings) override {
+    settings.dataPath = engine::test::FreshTestFolder("bm_level_loader");
+  }
   void SetUp() override {
     FlowTest::SetUp();
     for (const auto& entry : Stage())
@@ -109,6 +112,7 @@ TEST_F(LevelLoaderTest, GoToNextLevelWalksTheStageAndReturnsToTheMenuPastItsEnd)
 TEST_F(LevelLoaderTest, ACustomEntryKeepsTheCampaignIndexAndTheCampaignGoesOnFromIt) {
   LvlOrder::CurrentLevel = 5;
   auto custom = std::make_shared<LevelData>(true, "", "my level");
+  ASSERT_TRUE(loader->Save({}, "my level"));
   loader->GoToLevel(custom);
   EXPECT_EQ(loader->currentLevel, custom);
   RunTransition();

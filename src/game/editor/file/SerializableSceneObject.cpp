@@ -5,7 +5,7 @@
 namespace game {
 
 void SerializableSceneObject::Reflect(engine::TypeBuilder<SerializableSceneObject>& t) {
-  t.Field("type", &SerializableSceneObject::placeableType);
+  t.Field("placeableType", &SerializableSceneObject::placeableType);
 }
 
 }  // namespace game
