@@ -22,14 +22,15 @@ class MonoPeer {
  public:
   // Builds the program into `folder` once; false (with the reason in error()) when mcs or mono
   // is missing or the build fails.
-  bool Build(const std::filesystem::path& folder) {
+  // `program` names the source in tests/peer/ (Levels.cs for the level files).
+  bool Build(const std::filesystem::path& folder, const std::string& program = "Blubbermere") {
     if (!OnPath("mcs") || !OnPath("mono")) {
       error_ = "mono or mcs is not installed";
       return false;
     }
-    exe_ = folder / "Blubbermere.exe";
+    exe_ = folder / (program + ".exe");
     const std::filesystem::path source =
-        std::filesystem::path(BM_TEST_FIXTURES).parent_path() / "peer" / "Blubbermere.cs";
+        std::filesystem::path(BM_TEST_FIXTURES).parent_path() / "peer" / (program + ".cs");
     int status = 0;
     const std::string log =
         Run("mcs -nologo -out:'" + exe_.string() + "' '" + source.string() + "'", &status);

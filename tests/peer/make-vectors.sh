@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rebuilds the reference files in vectors/ with Mono's BinaryFormatter (Debian packages
+# Rebuilds the reference files in vectors/ with Mono's BinaryFormatter and XmlSerializer (Debian packages
 # mono-mcs and mono-runtime). The tests read the committed files; run this only to change them.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,4 +12,11 @@ mono "$build/Blubbermere.exe" write vectors
 for f in vectors/*.fat; do
   echo "== $f"
   mono "$build/Blubbermere.exe" print "$f"
+done
+# The custom level files, with XmlSerializer.
+mcs -nologo -out:"$build/Levels.exe" Levels.cs
+mono "$build/Levels.exe" write vectors
+for f in vectors/level-*.xml; do
+  echo "== $f"
+  mono "$build/Levels.exe" print "$f"
 done

@@ -28,7 +28,7 @@ namespace game {
 class CustomLevelFile {
  public:
   // What an entry without an exit names.
-  static constexpr std::int32_t kNoExit = -1;
+  static constexpr std::int32_t kNoExit = LevelXml::kNoExit;
 
   using KindTemplate = std::function<engine::Template(PlaceableObjectTypes)>;
 

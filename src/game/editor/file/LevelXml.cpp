@@ -246,7 +246,7 @@ LevelRead LevelXml::Read(std::span<const std::uint8_t> bytes) {
     if (exit.Name == PlaceableObjectTypes::TeleportOut) exits.insert(exit.Index);
   for (std::size_t i = 0; i < level.TeleportersIn.size(); ++i) {
     const std::int32_t index = level.TeleportersIn[i].TeleporterOutIndex;
-    if (!exits.contains(index))
+    if (index != kNoExit && !exits.contains(index))
       items.Problem(entryNodes[i], "the teleporter entry's exit " + std::to_string(index) +
                                        " is not in the level");
   }

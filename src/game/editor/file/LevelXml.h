@@ -11,7 +11,7 @@
 // it does not know is skipped, a missing value stays 0. What the serializer would refuse (a
 // broken document, another root, a kind that is not a member name, a number that is not one) is
 // a format error with its line. Past that, Read also says whether the game can play the level:
-// every number finite and within reach, every entry's exit held by the file, at most
+// every number finite and within reach, every entry's exit held by the file (or kNoExit), at most
 // kMaxObjects objects. A level that reads but cannot be played comes back with `problem` set.
 
 #include <cstddef>
@@ -53,6 +53,8 @@ class LevelXml {
   static constexpr float kMaxCoordinate = 100000.0f;
   // Bytes read of a level file at most; a level of kMaxObjects objects takes about a tenth.
   static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+  // The exit index of an entry that sends nowhere (one the editor left unconnected).
+  static constexpr std::int32_t kNoExit = -1;
 
   static std::string Write(const LevelSerializable& level);
   static LevelRead Read(std::span<const std::uint8_t> bytes);
