@@ -87,7 +87,8 @@ TEST(LevelFileTest, WritesEveryLevelByteForByteAsTheSerializerDid) {
                {"level-mixed.xml", Mixed()},
                {"level-teleporters.xml", Teleporters()},
                {"level-special.xml", Special()}};
-  for (const auto& c : cases) EXPECT_EQ(LevelXml::Write(c.level), FileText(kVectors / c.file)) << c.file;
+  for (const auto& c : cases)
+    EXPECT_EQ(LevelXml::Write(c.level), FileText(kVectors / c.file)) << c.file;
 }
 
 TEST(LevelFileTest, ReadsTheSerializersFilesWhateverTheirLineEndsAndMarks) {
@@ -107,20 +108,24 @@ TEST(LevelFileTest, ReadsTheSerializersFilesWhateverTheirLineEndsAndMarks) {
   // The mixed level stands too far out to be played; reading it is not refused for that.
   EXPECT_TRUE(CustomLevelFile::Read(kVectors / "level-mixed.xml").problem);
   // Negative zero keeps its sign through the file.
-  EXPECT_TRUE(std::signbit(CustomLevelFile::Read(kVectors / "level-mixed.xml")
-                               .level.LevelObjects[5]
-                               .XCoordinate));
+  EXPECT_TRUE(std::signbit(
+      CustomLevelFile::Read(kVectors / "level-mixed.xml").level.LevelObjects[5].XCoordinate));
 }
 
 TEST(LevelFileTest, FloatsTakeSevenDigitsWhenTheyReadBackAndNineOtherwise) {
   const struct {
     float value;
     const char* text;
-  } cases[] = {{0.0f, "0"},           {-0.0f, "-0"},
-               {0.1f, "0.1"},         {1.0000001f, "1.00000012"},
-               {12345678.0f, "12345678"}, {1e7f, "1E+07"},
-               {1e-5f, "1E-05"},      {0.0001234f, "0.0001234"},
-               {123.456f, "123.456"}, {3.4028235e38f, "3.40282347E+38"},
+  } cases[] = {{0.0f, "0"},
+               {-0.0f, "-0"},
+               {0.1f, "0.1"},
+               {1.0000001f, "1.00000012"},
+               {12345678.0f, "12345678"},
+               {1e7f, "1E+07"},
+               {1e-5f, "1E-05"},
+               {0.0001234f, "0.0001234"},
+               {123.456f, "123.456"},
+               {3.4028235e38f, "3.40282347E+38"},
                {1.401298e-45f, "1.401298E-45"}};
   for (const auto& c : cases) {
     EXPECT_EQ(LevelXml::FormatSingle(c.value), c.text);
@@ -159,17 +164,18 @@ TEST(LevelFileTest, NamesTheLineAndTheReasonOfWhatItCannotRead) {
     std::string text;
     std::size_t line;
     const char* reason;
-  } cases[] = {
-      {"<LevelSerializable>\n<LevelObjects>\n", 2, "end"},
-      {"<?xml version='1.0'?>\n<Level/>", 2, "not a LevelSerializable"},
-      {"<LevelSerializable>\n <LevelObjects>\n  <LevelObject Name='Boat'/>\n</LevelObjects></LevelSerializable>", 3,
-       "\"Boat\" is not a kind"},
-      {"<LevelSerializable><LevelObjects>\r\n<LevelObject Name='Ship'/>\r\n"
-       "<LevelObject XCoordinate='1,5'/></LevelObjects></LevelSerializable>",
-       3, "XCoordinate \"1,5\" is not a number"},
-      {"<LevelSerializable><TeleportersOut>\n<TeleporterOutSerializable Index='x'/></TeleportersOut></LevelSerializable>", 2,
-       "Index \"x\" is not a whole number"},
-      {"", 1, "No document element"}};
+  } cases[] = {{"<LevelSerializable>\n<LevelObjects>\n", 2, "end"},
+               {"<?xml version='1.0'?>\n<Level/>", 2, "not a LevelSerializable"},
+               {"<LevelSerializable>\n <LevelObjects>\n  <LevelObject "
+                "Name='Boat'/>\n</LevelObjects></LevelSerializable>",
+                3, "\"Boat\" is not a kind"},
+               {"<LevelSerializable><LevelObjects>\r\n<LevelObject Name='Ship'/>\r\n"
+                "<LevelObject XCoordinate='1,5'/></LevelObjects></LevelSerializable>",
+                3, "XCoordinate \"1,5\" is not a number"},
+               {"<LevelSerializable><TeleportersOut>\n<TeleporterOutSerializable "
+                "Index='x'/></TeleportersOut></LevelSerializable>",
+                2, "Index \"x\" is not a whole number"},
+               {"", 1, "No document element"}};
   for (const auto& c : cases) {
     const LevelRead read = ReadText(c.text);
     ASSERT_TRUE(read.formatError) << c.text;
@@ -222,8 +228,8 @@ class LevelFileDotNetTest : public peer::DotNetPeerTest {
 };
 
 TEST_F(LevelFileDotNetTest, DotNetReadsWhatTheGameWritesBackToEqualObjects) {
-  for (const char* file : {"level-empty.xml", "level-mixed.xml", "level-teleporters.xml",
-                           "level-special.xml"}) {
+  for (const char* file :
+       {"level-empty.xml", "level-mixed.xml", "level-teleporters.xml", "level-special.xml"}) {
     const LevelRead theirs = CustomLevelFile::Read(kVectors / file);
     ASSERT_FALSE(theirs.formatError) << file;
     const fs::path ours = folder_ / file;
