@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowTest.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -22,6 +23,9 @@ namespace {
 
 class LevelChooserTest : public test::FlowTest {
  protected:
+  void Configure(engine::RuntimeSettings& settings) override {
+    settings.dataPath = engine::test::FreshTestFolder("bm_level_chooser");
+  }
   void SetUp() override {
     FlowTest::SetUp();
     RegisterScene("menu");
@@ -98,6 +102,14 @@ TEST_F(LevelChooserTest, CustomLevelsAreAllPressableAndAPressGoesToTheLevel) {
   chooser->Initialize(custom, loader.get());
   EXPECT_EQ(Pressable(chooser->Buttons), (std::vector<std::string>{"Bumpy", "Test918273645"}));
 
+  // Bumpy has no file: its button says so and nothing moves.
+  chooser->Buttons[0]->OnButtonPressed();
+  EXPECT_EQ(chooser->Buttons[0]->GetComponentInChildren<engine::Text>()->text(),
+            "Bumpy\ncannot be opened");
+  EXPECT_EQ(loader->currentLevel, nullptr);
+  EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Error, "Bumpy.xml"));
+
+  ASSERT_TRUE(loader->Save({}, "Test918273645"));
   LvlOrder::CurrentLevel = 6;
   chooser->Buttons[1]->OnButtonPressed();
   EXPECT_EQ(loader->currentLevel, custom[1]);
