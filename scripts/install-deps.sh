@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config python3
-  libbox2d-dev libyaml-cpp-dev libfmt-dev libspdlog-dev libcli11-dev nlohmann-json3-dev
+  libbox2d-dev libyaml-cpp-dev libfmt-dev libspdlog-dev libcli11-dev nlohmann-json3-dev libasio-dev
   libsdl2-dev libepoxy-dev libopenal-dev libstb-dev
   # Art is rasterised from SVG at build time; the game's font comes from a font package.
   librsvg2-bin fonts-comic-neue fonts-dejavu-core

@@ -42,6 +42,7 @@
 #include "engine/ui/UITypes.h"
 #include "game/GameTypes.h"
 #include "game/progress/LvlOrder.h"
+#include "game/vantor/VantorPlugin.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -72,6 +73,22 @@ void RegisterAssets(const fs::path& contentDir) {
   scenefile::Content::RegisterRecordAssets<PhysicsMaterial2D>(contentDir / "physics_materials");
   RegisterRenderAssets();
   RegisterAudioAssets();
+}
+
+// The linker client that the services bring, pointed elsewhere or kept quiet. A recording holds
+// no linker values, so a replay plays without the linker unless one is named.
+void ConfigureLinker(GameObject& services, const Options& options) {
+  auto* plugin = services.GetComponentInChildren<game::vantor::VantorPlugin>(true);
+  if (!plugin) return;
+  if (options.linker == "off" || (options.linker.empty() && !options.replay.empty())) {
+    plugin->connectToLinker = false;
+    return;
+  }
+  std::string error;
+  if (const auto address = game::vantor::LinkerAddress::Parse(options.linker, error)) {
+    plugin->linker_ip = address->ip;
+    plugin->linker_tcp_port = address->port;
+  }
 }
 
 // The message of a failed run: one line, prefixed with the program's name.
@@ -133,6 +150,9 @@ std::optional<int> Program::ParseCommandLine(int argc, const char* const* argv, 
   cli.add_flag("--fullscreen", options_.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
   cli.add_option("--screenshot", options_.screenshot,
                  "Write the frame after --frames N frames to FILE.png, then exit");
+  cli.add_option("--linker", options_.linker,
+                 "The exercise controllers' linker program: HOST:PORT (default 127.0.0.1:20666), "
+                 "or off to keep the client quiet");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -157,6 +177,11 @@ std::optional<int> Program::ParseCommandLine(int argc, const char* const* argv, 
     return Fail(err, "--screenshot needs --frames N: the picture is taken after N frames", 2);
   if (!options_.screenshot.empty() && options_.headless)
     return Fail(err, "--screenshot needs the window; it cannot be taken with --headless", 2);
+  if (!options_.linker.empty() && options_.linker != "off") {
+    std::string error;
+    if (!game::vantor::LinkerAddress::Parse(options_.linker, error))
+      return Fail(err, fmt::format("--linker {} (see --help)", error), 2);
+  }
   if (options_.frames && *options_.frames < 0)
     return Fail(err, "--frames takes a number of frames, 0 or more (see --help)", 2);
   if (!options_.replay.empty() && !options_.record.empty())
@@ -333,6 +358,7 @@ int Program::Run(std::ostream& err) {
     GameObject* instance = Instantiate(services);
     instance->set_name(services.root()->name());
     DontDestroyOnLoad(instance);
+    ConfigureLinker(*instance, options_);
   }
 
   // A campaign level started here rather than by the level loader still wins as the campaign's

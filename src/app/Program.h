@@ -29,6 +29,8 @@ struct Options {
   int width = 1280;                   // --size WxH
   int height = 720;
   bool fullscreen = false;
+  // The exercise controllers' linker: empty for the client's own address, "off", or HOST:PORT.
+  std::string linker;
 };
 
 class Program {

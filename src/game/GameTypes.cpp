@@ -39,6 +39,8 @@
 #include "game/flow/LevelOrderButtonFactory.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/TransitionManager.h"
+#include "game/input/CustomCursor.h"
+#include "game/input/MgrMultiCursor.h"
 #include "game/presentation/CamWidthAdjuster.h"
 #include "game/presentation/CanvasMainCamGrabber.h"
 #include "game/presentation/FairController.h"
@@ -61,8 +63,15 @@
 #include "game/ui/SubconsciousAdvertisment.h"
 #include "game/ui/TextTypeEffect.h"
 #include "game/ui/UIMainScript.h"
+#include "game/vantor/ControlInput.h"
+#include "game/vantor/ControlInputMulti.h"
+#include "game/vantor/ControlInputToAngle.h"
+#include "game/vantor/ControlInputToUISlider.h"
+#include "game/vantor/CustomCursor.h"
 #include "game/vantor/DontDestroy.h"
+#include "game/vantor/MgrMultiCursor.h"
 #include "game/vantor/UIPercentageSize.h"
+#include "game/vantor/VantorPlugin.h"
 #include "game/vantor/VantorUi.h"
 
 namespace game {
@@ -107,6 +116,20 @@ void RegisterGameTypes() {
   ComponentTypes::Add(ComponentTypeOf<Spawner>());
   ComponentTypes::Add(ComponentTypeOf<vantor::DontDestroy>());
   ComponentTypes::Add(ComponentTypeOf<vantor::VantorUi>());
+
+  // vantor: the linker client, control inputs and the platform's cursors
+  ComponentTypes::Add(ComponentTypeOf<vantor::VantorPlugin>());
+  ComponentTypes::Add(ComponentTypeOf<vantor::ControlInput>());
+  ComponentTypes::Add(ComponentTypeOf<vantor::ControlInputMulti>());
+  ComponentTypes::Add(ComponentTypeOf<vantor::ControlInputHelper>());
+  ComponentTypes::Add(ComponentTypeOf<vantor::ControlInputToAngle>());
+  ComponentTypes::Add(ComponentTypeOf<vantor::ControlInputToUISlider>());
+  ComponentTypes::Add(ComponentTypeOf<vantor::CustomCursor>());
+  ComponentTypes::Add(ComponentTypeOf<vantor::MgrMultiCursor>());
+
+  // input: the game's cursors
+  ComponentTypes::Add(ComponentTypeOf<CustomCursor>());
+  ComponentTypes::Add(ComponentTypeOf<MgrMultiCursor>());
 
   // presentation
   ComponentTypes::Add(ComponentTypeOf<CamWidthAdjuster>());

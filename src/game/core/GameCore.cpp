@@ -24,6 +24,7 @@
 #include "game/core/Attractor.h"
 #include "game/core/LiquidManager.h"
 #include "game/core/MainUi.h"
+#include "game/core/MultiCursor.h"
 #include "game/core/TemplateLookup.h"
 #include "game/flow/TransitionManager.h"
 #include "game/progress/LvlOrder.h"
@@ -215,8 +216,9 @@ bool GameCore::PointerMaySpawn() const {
   // A focused button, field or slider owns the pointer.
   const engine::EventSystem* events = engine::EventSystem::current();
   if (events != nullptr && events->currentSelectedGameObject() != nullptr) return false;
-  // In controller mode only the cursors spawn; the cursor manager's isVantorActiv is read here
-  // once the cursors exist.
+  // In controller mode only the cursors spawn.
+  if (const MultiCursor* cursors = MultiCursor::current.get(); cursors && cursors->IsVantorActive())
+    return false;
   return !isEditorInEditMode;
 }
 
