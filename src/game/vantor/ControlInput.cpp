@@ -44,13 +44,25 @@ std::recursive_mutex& ControlInput::RegistryLock() {
 
 ControlInput::~ControlInput() {
   std::lock_guard lock(RegistryLock());
-  EraseIfMapped(allControls.get(), this);
+  auto& byName = allControls.get();
+  const auto named = byName.find(controlName);
+  const bool heldTheName = named != byName.end() && named->second == this;
+  EraseIfMapped(byName, this);
   EraseIfMapped(allMultiControls.get(), this);
   std::erase(allControlsList.get(), this);
   std::erase(allMultiControlsList.get(), this);
   for (ControlInput* other : allControlsList.get())
     std::erase_if(other->multiInputs,
                   [this](const MultiInputEntry& e) { return e.controlInput == this; });
+  // An input that had taken the name from another one (a copy that came and went with a scene)
+  // hands it back to the latest one left.
+  if (heldTheName) {
+    const auto& list = allControlsList.get();
+    const auto other = std::find_if(list.rbegin(), list.rend(), [&](const ControlInput* c) {
+      return c->controlName == controlName;
+    });
+    if (other != list.rend()) byName.insert_or_assign(controlName, *other);
+  }
 }
 
 void ControlInput::Start() {
