@@ -82,7 +82,8 @@ TEST_F(CommandLineTest, MistakesStopWithOneClearLineAndANonZeroExit) {
       {"--headless --frames -2", "blubbermere: --frames takes a number of frames, 0 or more"},
       {"--headless --nonsense", "blubbermere: The following argument was not expected: --nonsense"},
       {"--headless --achievements steam", "blubbermere: --achievements: steam not in {none,local}"},
-      {"--size 800", "blubbermere: --size takes WIDTHxHEIGHT in pixels, such as 1280x720, not '800'"},
+      {"--size 800",
+       "blubbermere: --size takes WIDTHxHEIGHT in pixels, such as 1280x720, not '800'"},
       {"--size 10x10", "not '10x10'"},
       {"--size 800x600x2", "not '800x600x2'"},
       {"--screenshot shot.png", "blubbermere: --screenshot needs --frames N"},
@@ -90,6 +91,9 @@ TEST_F(CommandLineTest, MistakesStopWithOneClearLineAndANonZeroExit) {
        "blubbermere: --screenshot needs the window; it cannot be taken with --headless"},
       {"--headless --replay " + (dir / "bad.replay").string(), "bad.replay:"},
       {"--headless --replay " + (dir / "missing.replay").string(), "missing.replay"},
+      {"--headless --linker 20666", "blubbermere: --linker takes HOST:PORT"},
+      {"--headless --linker linker.local:20666", "--linker takes an IP address (or localhost)"},
+      {"--headless --linker 127.0.0.1:0", "--linker takes a port from 1 to 65535"},
   };
   for (const Case& c : cases) {
     const Outcome o = Run(c.args);
@@ -103,7 +107,7 @@ TEST_F(CommandLineTest, HelpListsTheOptions) {
   const Outcome o = Run("--help");
   EXPECT_EQ(o.exitCode, 0);
   for (const char* option : {"--scene", "--headless", "--frames", "--seed", "--record", "--replay",
-                             "--data-dir", "--persistent-dir", "--log"})
+                             "--data-dir", "--persistent-dir", "--log", "--linker"})
     EXPECT_THAT(o.out, ::testing::HasSubstr(option));
 }
 

@@ -149,5 +149,42 @@ TEST_F(SdlInputTest, TouchesGoThroughTheirPhasesWithSmallIds) {
   EXPECT_EQ(Input::GetTouch(1).fingerId, 1) << "a freed id is given again";
 }
 
+// A virtual pad through SDL's own game-controller mapping, plugged in and out while the game
+// runs: its slot, its stick (y up reads positive) and its buttons, then nothing of it.
+TEST_F(SdlInputTest, APadPluggedInAndOutWhileTheGameRunsReadsThroughItsMapping) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  const auto pump = [this] {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) sdl.HandleEvent(e);
+    Step();
+  };
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                              SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  pump();
+  ASSERT_EQ(Input::GetJoystickNames().size(), 1u);
+  EXPECT_FALSE(Input::GetJoystickNames()[0].empty());
+
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
+  pump();
+  EXPECT_FLOAT_EQ(Input::GetAxis("Joystick1 X"), 1.0f);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Joystick1 Y"), 1.0f) << "pushed away from the player";
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Joystick1Button0));
+  EXPECT_TRUE(Input::GetKey("Joystick1Button1"));
+
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
+  pump();
+  EXPECT_TRUE(Input::GetJoystickNames().empty());
+  EXPECT_EQ(Input::GetAxis("Joystick1 X"), 0.0f);
+  EXPECT_FALSE(Input::GetKey(KeyCode::Joystick1Button0));
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 }  // namespace
 }  // namespace engine
