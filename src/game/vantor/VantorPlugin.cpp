@@ -1,13 +1,9 @@
 #include "game/vantor/VantorPlugin.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/Objects.h"
@@ -15,140 +11,20 @@
 #include "engine/core/Time.h"
 #include "engine/input/Device.h"
 #include "game/vantor/ControlInputMulti.h"
+#include "game/vantor/LinkerValues.h"
 #include "game/vantor/NewestLine.h"
 #include "game/vantor/VantorLog.h"
 
 namespace game::vantor {
 namespace {
 
-// Object keys keep the order of the line: entry i of an object of values belongs to input i.
-using Json = nlohmann::ordered_json;
-
-// Deeper than any line of values needs (four levels); a hostile line of nested brackets is
-// refused before it is parsed.
-constexpr int kMaxNesting = 16;
+using Json = LinkerValues::Json;
 
 const char* TrueFalse(bool value) {
   return value ? "True" : "False";
 }
 
-int Nesting(std::string_view line) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : line) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-    if (c == ']' || c == '}') --depth;
-  }
-  return deepest;
-}
-
-// A decimal number with a point ("0.5", "-12", "1e3"), the whole text, finite as a float.
-std::optional<float> ParseDecimal(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  double value = 0.0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max())
-    return std::nullopt;
-  return static_cast<float>(value);
-}
-
-std::optional<float> NumberOf(const Json& number) {
-  const double value = number.get<double>();
-  if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max())
-    return std::nullopt;
-  return static_cast<float>(value);
-}
-
-// A plain item's share of its input's sum: a number, a text holding one, a truth value; any
-// other text counts as 0.
-float PlainValue(const Json& item) {
-  if (item.is_number()) return NumberOf(item).value_or(0.0f);
-  if (item.is_string()) return ParseDecimal(item.get_ref<const std::string&>()).value_or(0.0f);
-  if (item.is_boolean()) return item.get<bool>() ? 1.0f : 0.0f;
-  return 0.0f;
-}
-
-// A device's value: a number, or a text holding one; anything else fails the line.
-float DeviceValue(const std::string& device, const Json& value) {
-  std::optional<float> number;
-  if (value.is_number()) number = NumberOf(value);
-  if (value.is_string()) number = ParseDecimal(value.get_ref<const std::string&>());
-  if (!number)
-    throw std::runtime_error("the value of device '" + device +
-                             "' is not a number: " + value.dump());
-  return *number;
-}
-
-const char* KindName(const Json& item) {
-  switch (item.type()) {
-    case Json::value_t::array:
-      return "Array";
-    case Json::value_t::object:
-      return "Object";
-    case Json::value_t::string:
-      return "String";
-    case Json::value_t::boolean:
-      return "Boolean";
-    case Json::value_t::null:
-      return "NullValue";
-    default:
-      return "Number";
-  }
-}
-
-std::size_t ChildCount(const Json& item) {
-  return item.is_array() || item.is_object() ? item.size() : 0;
-}
-
-const Json& Empty() {
-  static const Json empty = Json::array();
-  return empty;
-}
-
 }  // namespace
-
-std::optional<LinkerAddress> LinkerAddress::Parse(std::string_view text, std::string& error) {
-  const std::size_t colon = text.rfind(':');
-  if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size()) {
-    error = "takes HOST:PORT, such as 127.0.0.1:20666, or off";
-    return std::nullopt;
-  }
-  std::string_view host = text.substr(0, colon);
-  const std::string_view portText = text.substr(colon + 1);
-  int port = 0;
-  const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
-  if (ec != std::errc() || end != portText.data() + portText.size() || port < 1 || port > 65535) {
-    error = "takes a port from 1 to 65535 after the colon, not '" + std::string(portText) + "'";
-    return std::nullopt;
-  }
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-    host = host.substr(1, host.size() - 2);
-  std::string ip(host);
-  if (ip == "localhost") ip = "127.0.0.1";
-  const bool v4 = ip.find_first_not_of("0123456789.") == std::string::npos &&
-                  std::count(ip.begin(), ip.end(), '.') == 3;
-  const bool v6 = ip.find_first_not_of("0123456789abcdefABCDEF:.") == std::string::npos &&
-                  ip.find(':') != std::string::npos;
-  if (!v4 && !v6) {
-    error = "takes an IP address (or localhost) before the colon, not '" + std::string(host) + "'";
-    return std::nullopt;
-  }
-  return LinkerAddress{ip, port};
-}
 
 void VantorPlugin::Reflect(engine::TypeBuilder<VantorPlugin>& t) {
   t.Field("killSelfWhenThereIsOtherOwn", &VantorPlugin::killSelfWhenThereIsOtherOwn)
@@ -375,11 +251,11 @@ void VantorPlugin::UpdateValues(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   const std::string& line = lines.front();
   if (debugShowData) VantorLog::Log("Line to parse is '" + line + "'");
-  if (Nesting(line) > kMaxNesting)
-    throw std::runtime_error("the line nests deeper than " + std::to_string(kMaxNesting) +
-                             " levels");
+  if (LinkerValues::Nesting(line) > LinkerValues::kMaxNesting)
+    throw std::runtime_error("the line nests deeper than " +
+                             std::to_string(LinkerValues::kMaxNesting) + " levels");
   const Json root = Json::parse(line);
-  const Json* values = &Empty();
+  const Json* values = &LinkerValues::Empty();
   if (root.is_object()) {
     if (const auto found = root.find("values"); found != root.end()) values = &*found;
   }
@@ -391,7 +267,7 @@ void VantorPlugin::UpdateValues(const std::vector<std::string>& lines) {
   for (std::size_t i = 0; i < inNames.size(); ++i) {
     ControlInput* input = inNames[i].empty() ? nullptr : ControlInput::FindFirstNamed(inNames[i]);
     if (!input) continue;
-    const Json* entry = &Empty();
+    const Json* entry = &LinkerValues::Empty();
     if (i < values->size()) {
       entry =
           values->is_array() ? &(*values)[i] : &*std::next(values->begin(), static_cast<long>(i));
@@ -403,14 +279,14 @@ void VantorPlugin::UpdateValues(const std::vector<std::string>& lines) {
 
     float sum = 0.0f;
     const bool entryHasItems = entry->is_array() || entry->is_object();
-    for (const Json& item : entryHasItems ? *entry : Empty()) {
+    for (const Json& item : entryHasItems ? *entry : LinkerValues::Empty()) {
       if (debugShowData)
-        VantorLog::Log("val has count # " + std::to_string(ChildCount(item)) +
+        VantorLog::Log("val has count # " + std::to_string(LinkerValues::ChildCount(item)) +
                        " and is json class ? " + TrueFalse(item.is_object()));
       if (item.is_object() && input->isMultiInput) {
         if (debugShowData) VantorLog::Log("valDict has children: #" + std::to_string(item.size()));
         for (const auto& [device, value] : item.items()) {
-          const float number = DeviceValue(device, value);
+          const float number = LinkerValues::DeviceValue(device, value);
           if (debugShowData)
             VantorLog::Log("=> found key " + device + " with value " + std::to_string(number));
           if (!DeviceIdAccepted(device)) {
@@ -431,10 +307,11 @@ void VantorPlugin::UpdateValues(const std::vector<std::string>& lines) {
           }
         }
       } else if (item.is_array() || item.is_object()) {
-        VantorLog::LogWarning("Unknown json type" + item.dump() + " " + KindName(item) +
-                              ", isMulti ? " + TrueFalse(input->isMultiInput));
+        VantorLog::LogWarning("Unknown json type" + item.dump() + " " +
+                              LinkerValues::KindName(item) + ", isMulti ? " +
+                              TrueFalse(input->isMultiInput));
       } else {
-        sum += PlainValue(item);
+        sum += LinkerValues::PlainValue(item);
       }
     }
     if (!std::isfinite(sum))

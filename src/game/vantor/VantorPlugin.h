@@ -29,6 +29,7 @@
 #include "engine/core/Statics.h"
 #include "engine/net/TcpClient.h"
 #include "game/vantor/ControlInput.h"
+#include "game/vantor/LinkerAddress.h"
 
 namespace game::vantor {
 
@@ -37,15 +38,6 @@ struct CreateQueueEntry {
   std::string multiId;
   std::string name;
   float initVal = 0.0f;
-};
-
-// Where the linker is: an IP address and a port, as the program option --linker gives them.
-struct LinkerAddress {
-  std::string ip;
-  int port = 0;
-  // "HOST:PORT" with an IPv4 address, "[IPv6]:PORT" or "localhost:PORT"; nullopt with the reason
-  // in `error` for anything else.
-  static std::optional<LinkerAddress> Parse(std::string_view text, std::string& error);
 };
 
 class VantorPlugin : public engine::Component {
