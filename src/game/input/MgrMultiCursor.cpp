@@ -7,6 +7,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Cursor.h"
 #include "engine/input/Input.h"
 #include "game/input/PartySides.h"
 #include "game/vantor/ControlInput.h"
@@ -146,6 +147,7 @@ CustomCursor* MgrMultiCursor::CreateCustomCursor(const std::string& multiId) {
 
 void MgrMultiCursor::ActivateVantorMode() {
   isVantorActiv = true;
+  engine::Cursor::set_visible(false);
   SetActive(mainCursorArrow, false);
   SetActive(mainCursorSteeringWheel, showSteeringWheelCursorAndTrail);
   SetActive(mainCursorTrail, showSteeringWheelCursorAndTrail);
@@ -156,6 +158,8 @@ void MgrMultiCursor::DeactivateVantorMode() {
   SetActive(mainCursorSteeringWheel, false);
   SetActive(mainCursorArrow, true);
   SetActive(mainCursorTrail, true);
+  // Without an arrow of its own the mouse plays with the system pointer again.
+  if (!mainCursorArrow) engine::Cursor::set_visible(true);
 }
 
 void MgrMultiCursor::OnLevelSwitch(engine::Scene scene, engine::LoadSceneMode) {

@@ -30,7 +30,9 @@ void CustomCursor::Reflect(engine::TypeBuilder<CustomCursor>& t) {
 }
 
 void CustomCursor::Start() {
-  engine::Cursor::set_visible(false);
+  // A cursor that follows the mouse is the mouse's picture. The others leave the system pointer
+  // to the mouse, which still plays until Vantor mode (the manager hides it then).
+  if (!IsController && !useVantor) engine::Cursor::set_visible(false);
 }
 
 void CustomCursor::Update() {

@@ -55,7 +55,7 @@ class CustomCursor : public engine::Component {
   engine::Ref<engine::SpriteRenderer> cursorSprite;
   engine::Ref<engine::TrailRenderer> cursorTrail;
 
-  // Hides the system pointer.
+  // A mouse cursor hides the system pointer: it is the pointer.
   void Start() override;
   void Update() override;
   void OnDestroy() override;

@@ -158,24 +158,33 @@ TYPED_TEST(CursorPairs, OneVantorDeviceStartsNothingTwoStartVantorMode) {
   EXPECT_FALSE(manager->isVantorActiv);
   EXPECT_TRUE(arrow->activeSelf());
 
+  this->scripted.SetJoystickNames({"Pad"});
+  this->Step();
+  EXPECT_TRUE(engine::Cursor::visible()) << "the mouse still plays beside a pad";
+  this->scripted.SetJoystickNames({});
+  this->Step();
+
   this->Report({Device{"A"}, Device{"B"}});
   this->Step();  // the linker client makes B's inputs
   this->Step();  // the manager sees two devices
   ASSERT_EQ(this->All().size(), 2u);
   EXPECT_TRUE(manager->isVantorActiv);
+  EXPECT_FALSE(engine::Cursor::visible()) << "in Vantor mode the mouse does not play";
   EXPECT_FALSE(arrow->activeSelf());
   EXPECT_TRUE(wheel->activeSelf()) << "showSteeringWheelCursorAndTrail is on";
   EXPECT_EQ(this->All()[0]->vantorId, "A");
   EXPECT_EQ(this->All()[1]->vantorId, "B");
   EXPECT_EQ(this->All()[0]->gameObject()->name(), "CustomCursor_A");
   EXPECT_EQ(this->All()[0]->transform()->parent(), manager->transform());
-  EXPECT_EQ(manager->cursors.size(), 2u);
-  EXPECT_EQ(manager->cursors[1].id, "B");
+  EXPECT_EQ(manager->cursors.size(), 3u) << "the pad's cursor stays in the list of those made";
+  EXPECT_EQ(manager->cursors[2].id, "B");
 
-  // Fewer than two reporting leaves the mode as it was.
   manager->DeactivateVantorMode();
   EXPECT_TRUE(arrow->activeSelf());
   EXPECT_FALSE(wheel->activeSelf());
+  manager->mainCursorArrow = nullptr;
+  manager->DeactivateVantorMode();
+  EXPECT_TRUE(engine::Cursor::visible()) << "without an arrow of its own the mouse needs it";
 }
 
 TYPED_TEST(CursorPairs, NewCursorsTakeTheColoursInTurnWithTheirTrails) {
