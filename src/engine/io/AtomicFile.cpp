@@ -1,11 +1,13 @@
 #include "engine/io/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -95,21 +97,59 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
   return 0;
 }
 
-}  // namespace
-
-std::optional<FileError> AtomicFile::Write(const fs::path& target,
-                                           std::span<const std::uint8_t> bytes) {
-  if (!target.has_filename())
-    return Error(FileErrorKind::Failed, target, "cannot write: the path names no file");
+// "<name>.tmp-<pid>-<n>": the pid tells whether the writer may still be at work.
+fs::path TemporaryFor(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
-  const fs::path folder = FolderOf(target);
-  const fs::path temporary =
-      folder / fmt::format("{}.tmp-{}-{}", target.filename().string(), ::getpid(), counter++);
+  return FolderOf(target) /
+         fmt::format("{}.tmp-{}-{}", target.filename().string(), ::getpid(), counter++);
+}
 
+// The writer's pid when `name` is one of `target`'s temporary files, else 0.
+pid_t WriterOfTemporary(const std::string& name, const std::string& target) {
+  const std::string prefix = target + ".tmp-";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  const char* begin = name.data() + prefix.size();
+  const char* end = name.data() + name.size();
+  pid_t pid = 0;
+  const auto [afterPid, pidError] = std::from_chars(begin, end, pid);
+  if (pidError != std::errc() || afterPid == begin || pid <= 0 || afterPid == end ||
+      *afterPid != '-')
+    return 0;
+  unsigned n = 0;
+  const auto [afterN, nError] = std::from_chars(afterPid + 1, end, n);
+  if (nError != std::errc() || afterN == afterPid + 1 || afterN != end) return 0;
+  return pid;
+}
+
+// A save killed between creating its temporary file and the rename leaves the file behind.
+// Only files of this target's naming whose writer has gone are removed: a live writer (another
+// instance of the game) keeps its file, and a reused pid only delays the clean-up.
+void RemoveStaleTemporaries(const fs::path& target) {
+  const std::string name = target.filename().string();
+  std::error_code error;
+  fs::directory_iterator it(FolderOf(target), error);
+  if (error) return;
+  for (const fs::directory_iterator end; it != end; it.increment(error)) {
+    if (error) return;
+    const pid_t writer = WriterOfTemporary(it->path().filename().string(), name);
+    if (writer == 0 || writer == ::getpid()) continue;
+    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
+    std::error_code kind;
+    if (!fs::is_regular_file(fs::symlink_status(it->path(), kind))) continue;
+    ::unlink(it->path().c_str());
+  }
+}
+
+// Writes `bytes` into a new temporary file beside `target` and flushes it; on failure nothing
+// stays behind.
+std::optional<FileError> WriteTemporary(const fs::path& target, std::span<const std::uint8_t> bytes,
+                                        fs::path& temporary) {
+  temporary = TemporaryFor(target);
   Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0)
-    return ErrnoError(target, fmt::format("cannot create a temporary file in {}", folder.string()),
-                      errno);
+    return ErrnoError(
+        target, fmt::format("cannot create a temporary file in {}", FolderOf(target).string()),
+        errno);
   auto fail = [&](std::string_view doing, int error) {
     ::unlink(temporary.c_str());
     return ErrnoError(target, doing, error);
@@ -117,12 +157,53 @@ std::optional<FileError> AtomicFile::Write(const fs::path& target,
   if (const int error = WriteAll(fd.get(), bytes)) return fail("cannot write", error);
   if (::fsync(fd.get()) != 0) return fail("cannot flush to disk", errno);
   if (const int error = fd.Close()) return fail("cannot close", error);
+  return std::nullopt;
+}
+
+// Renames `from` to "<file's name>.unreadable-<stamp>[-n]" beside `file`, never replacing one.
+FileResult<fs::path> PlaceAside(const fs::path& file, const fs::path& from,
+                                std::chrono::system_clock::time_point now, std::string_view doing) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string base = file.filename().string() + ".unreadable-" + stamp;
+  const fs::path folder = FolderOf(file);
+
+  constexpr int kTries = 1000;
+  for (int n = 1; n <= kTries; ++n) {
+    const fs::path aside = folder / (n == 1 ? base : fmt::format("{}-{}", base, n));
+    const int error = RenameNoReplace(from, aside);
+    if (error == 0) {
+      SyncFolder(folder);
+      return aside;
+    }
+    if (error != EEXIST) return ErrnoError(file, doing, error);
+  }
+  return Error(FileErrorKind::Failed, file,
+               fmt::format("{}: {} names starting with {} are taken", doing, kTries, base));
+}
+
+}  // namespace
+
+std::optional<FileError> AtomicFile::Write(const fs::path& target,
+                                           std::span<const std::uint8_t> bytes) {
+  if (!target.has_filename())
+    return Error(FileErrorKind::Failed, target, "cannot write: the path names no file");
+  RemoveStaleTemporaries(target);
+  fs::path temporary;
+  if (auto error = WriteTemporary(target, bytes, temporary)) return error;
 
   if (const auto& hook = beforeRenameForTests.get()) hook(temporary);
 
-  if (::rename(temporary.c_str(), target.c_str()) != 0)
-    return fail(fmt::format("cannot rename {} over it", temporary.filename().string()), errno);
-  SyncFolder(folder);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return ErrnoError(
+        target, fmt::format("cannot rename {} over it", temporary.filename().string()), error);
+  }
+  SyncFolder(FolderOf(target));
   return std::nullopt;
 }
 
@@ -171,26 +252,19 @@ FileResult<fs::path> AtomicFile::MoveAside(const fs::path& file,
                                            std::chrono::system_clock::time_point now) {
   if (!file.has_filename())
     return Error(FileErrorKind::Failed, file, "cannot move aside: the path names no file");
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-  const std::string base = file.filename().string() + ".unreadable-" + stamp;
-  const fs::path folder = FolderOf(file);
+  return PlaceAside(file, file, now, "cannot move aside");
+}
 
-  constexpr int kTries = 1000;
-  for (int n = 1; n <= kTries; ++n) {
-    const fs::path aside = folder / (n == 1 ? base : fmt::format("{}-{}", base, n));
-    const int error = RenameNoReplace(file, aside);
-    if (error == 0) {
-      SyncFolder(folder);
-      return aside;
-    }
-    if (error != EEXIST) return ErrnoError(file, "cannot move aside", error);
-  }
-  return Error(FileErrorKind::Failed, file,
-               fmt::format("cannot move aside: {} names starting with {} are taken", kTries, base));
+FileResult<fs::path> AtomicFile::CopyAside(const fs::path& file,
+                                           std::span<const std::uint8_t> bytes) {
+  if (!file.has_filename())
+    return Error(FileErrorKind::Failed, file, "cannot copy aside: the path names no file");
+  fs::path temporary;
+  if (auto error = WriteTemporary(file, bytes, temporary)) return *error;
+  FileResult<fs::path> placed =
+      PlaceAside(file, temporary, std::chrono::system_clock::now(), "cannot copy aside");
+  if (!placed) ::unlink(temporary.c_str());
+  return placed;
 }
 
 bool AtomicFile::Exists(const fs::path& path) {
@@ -215,13 +289,26 @@ bool AtomicFile::Read(const fs::path& file, std::vector<std::uint8_t>* bytes, st
   return true;
 }
 
-std::optional<fs::path> AtomicFile::MoveAside(const fs::path& file, std::string* error) {
-  FileResult<fs::path> result = MoveAside(file);
+namespace {
+
+std::optional<fs::path> Short(FileResult<fs::path> result, std::string* error) {
   if (!result) {
     if (error) *error = result.error().reason;
     return std::nullopt;
   }
   return result.value();
+}
+
+}  // namespace
+
+std::optional<fs::path> AtomicFile::MoveAside(const fs::path& file, std::string* error) {
+  return Short(MoveAside(file), error);
+}
+
+std::optional<fs::path> AtomicFile::CopyAside(const fs::path& file,
+                                              std::span<const std::uint8_t> bytes,
+                                              std::string* error) {
+  return Short(CopyAside(file, bytes), error);
 }
 
 }  // namespace engine

@@ -6,8 +6,9 @@
 // Write puts the bytes into a temporary file beside the target ("<name>.tmp-<pid>-<n>"),
 // flushes it to the disk and renames it over the target, then flushes the folder: a crash or a
 // power cut leaves the old file or the new one, never a mix. On failure the target is
-// untouched and the temporary file is removed; one left by a crash stays beside the target
-// and is harmless.
+// untouched and the temporary file is removed. One left by a process that died mid-write is
+// removed by the next Write of the same target, once its writer is no longer running; other
+// files of the folder are never touched.
 //
 // No call throws; each failure names the path and the reason. Calls may come from any thread,
 // but two writers of one path at once race (the last rename wins), so keep one writer a path.
@@ -51,6 +52,11 @@ class AtomicFile {
   // The same at a given time, for tests.
   static FileResult<std::filesystem::path> MoveAside(const std::filesystem::path& file,
                                                      std::chrono::system_clock::time_point now);
+  // For a file that was read but not wholly understood: writes `bytes` (what was read from
+  // `file`) under the name MoveAside would give it, never replacing a file, and leaves `file`
+  // where it is until its next save replaces it. Returns the copy's path.
+  static FileResult<std::filesystem::path> CopyAside(const std::filesystem::path& file,
+                                                     std::span<const std::uint8_t> bytes);
 
   // Whether anything (a file, a folder ...) is at the path; false when that cannot be known.
   static bool Exists(const std::filesystem::path& path);
@@ -61,6 +67,9 @@ class AtomicFile {
   static bool Read(const std::filesystem::path& file, std::vector<std::uint8_t>* bytes,
                    std::string* error);
   static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                                        std::string* error);
+  static std::optional<std::filesystem::path> CopyAside(const std::filesystem::path& file,
+                                                        std::span<const std::uint8_t> bytes,
                                                         std::string* error);
 
   // Tests only: called by Write with the temporary file's path after it has been written and

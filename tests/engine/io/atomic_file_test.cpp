@@ -89,6 +89,44 @@ TEST_F(AtomicFileTest, AProcessKilledBeforeTheRenameLeavesTheOldFile) {
 
   ASSERT_FALSE(AtomicFile::Write(save, Text("a later save")));
   EXPECT_EQ(Content(save), "a later save");
+  EXPECT_EQ(Names(), std::vector<std::string>{"save.fat"})
+      << "the next save removes what the killed one left";
+}
+
+// The pid of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST_F(AtomicFileTest, ASaveRemovesOnlyItsOwnTemporariesWhoseWriterHasGone) {
+  const std::string gone = std::to_string(EndedProcess());
+  const std::string alive = std::to_string(::getppid());
+  const std::vector<std::string> removed = {"save.fat.tmp-" + gone + "-0",
+                                            "save.fat.tmp-" + gone + "-17"};
+  const std::vector<std::string> kept = {
+      "other.fat.tmp-" + gone + "-0",     // another file's
+      "save.fat.tmp-" + alive + "-3",     // a writer that may still be at work
+      "save.fat.tmp-" + gone + "-x",      // not the naming of a temporary file
+      "save.fat.tmp-" + gone,             //
+      "save.fat.tmp-" + gone + "-1.bak",  //
+      "save.fat.unreadable-20240309T070502Z",
+      "xsave.fat.tmp-" + gone + "-0",
+  };
+  for (const auto& name : removed) ASSERT_FALSE(AtomicFile::Write(File(name), Text(name)));
+  for (const auto& name : kept) ASSERT_FALSE(AtomicFile::Write(File(name), Text(name)));
+  fs::create_directories(File("save.fat.tmp-" + gone + "-9") / "inside");  // a folder stays
+
+  ASSERT_FALSE(AtomicFile::Write(File("save.fat"), Text("the save")));
+  std::vector<std::string> expected = kept;
+  expected.push_back("save.fat");
+  expected.push_back("save.fat.tmp-" + gone + "-9");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(), expected);
+  for (const auto& name : kept) EXPECT_EQ(Content(File(name)), name);
 }
 
 TEST_F(AtomicFileTest, AFolderThatCannotHoldFilesGivesAnErrorNamingThePath) {
@@ -172,6 +210,25 @@ TEST_F(AtomicFileTest, MovingAsideNeverReplacesAnEarlierMovedFile) {
   EXPECT_EQ(Content(first.value()), "broken 1");
   EXPECT_EQ(Content(second.value()), "broken 2");
   EXPECT_EQ(Content(third.value()), "broken 3");
+}
+
+TEST_F(AtomicFileTest, ACopyAsideKeepsTheFileInPlaceAndNeverReplacesAnother) {
+  const fs::path save = File("valueStore.fat");
+  ASSERT_FALSE(AtomicFile::Write(save, Text("as read")));
+  const auto first = AtomicFile::CopyAside(save, Text("as read"));
+  const auto second = AtomicFile::CopyAside(save, Text("read again"));
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(first.value().filename().string().starts_with("valueStore.fat.unreadable-"))
+      << first.value();
+  EXPECT_NE(first.value(), second.value());
+  EXPECT_EQ(Content(first.value()), "as read");
+  EXPECT_EQ(Content(second.value()), "read again");
+  EXPECT_EQ(Content(save), "as read");
+  EXPECT_EQ(Names().size(), 3u) << "no temporary file stays";
+
+  std::string reason;
+  EXPECT_FALSE(AtomicFile::CopyAside(File("blocker-is-missing") / "x.fat", Text("x"), &reason));
+  EXPECT_NE(reason.find("No such file"), std::string::npos) << reason;
 }
 
 TEST_F(AtomicFileTest, MovingAsideAMissingFileSaysSo) {
