@@ -59,6 +59,9 @@ bool SameBits(const game::StoreFileValue& a, const game::StoreFileValue& b) {
     return std::memcmp(d, &std::get<double>(b), sizeof(double)) == 0;
   if (const auto* l = std::get_if<std::shared_ptr<game::StoreList>>(&a))
     return **l == *std::get<std::shared_ptr<game::StoreList>>(b);
+  // A value of another kind is written back as it was read; what it is must not change.
+  if (std::holds_alternative<std::shared_ptr<const game::StoreForeignValue>>(a))
+    return game::ValueStoreFile::KindOf(a) == game::ValueStoreFile::KindOf(b);
   return a == b;
 }
 
@@ -124,8 +127,10 @@ void Player(std::span<const std::uint8_t> bytes) {
   if (a.size() != b.size()) Fault("the list changed length in a round trip");
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (!a[i] != !b[i]) Fault("an entry became null or not");
-    if (a[i] && (a[i]->IsUnlocked != b[i]->IsUnlocked || a[i]->SceneName != b[i]->SceneName ||
-                 a[i]->LevelName != b[i]->LevelName))
+    if (a[i] &&
+        (a[i]->IsUnlocked != b[i]->IsUnlocked || a[i]->SceneName != b[i]->SceneName ||
+         a[i]->LevelName != b[i]->LevelName || a[i]->sceneNameIsNull != b[i]->sceneNameIsNull ||
+         a[i]->levelNameIsNull != b[i]->levelNameIsNull))
       Fault("an entry changed in a round trip");
   }
   auto entry = [](const std::shared_ptr<game::LevelData>& e) -> const void* { return e.get(); };

@@ -33,6 +33,14 @@ public class Settings {
   public bool AudioIsMuted { get; set; }
 }
 
+// Another program's record, stored in the value store beside the game's values.
+[Serializable]
+public class OtherToolRecord {
+  public string Name;
+  public long Ticks;
+  public List<string> Tags;
+}
+
 [Serializable]
 public class PlayerData {
   public List<LevelData> Stage1Levels { get; set; }
@@ -102,6 +110,34 @@ public static class Peer {
     shared.Add("Second", one);
     Write(dir, "valuestore-shared-list.fat", shared);
 
+    // Values of kinds the game never stores, written by other programs beside the game's own;
+    // one of the game's ids holds another kind than the game keeps there.
+    var foreign = new Dictionary<string, object>();
+    foreign.Add("BurgersSpawned", 3);
+    foreign.Add("Tool.Name", "a note from another tool");
+    foreign.Add("Tool.Ticks", 1234567890123L);
+    foreign.Add("Tool.Price", 12.50m);
+    foreign.Add("Tool.When", new DateTime(2024, 3, 9, 7, 5, 2, DateTimeKind.Utc));
+    foreign.Add("Tool.Bytes", new byte[] {0, 1, 254, 255});
+    var counts = new List<int>();
+    counts.Add(4);
+    counts.Add(-1);
+    foreign.Add("Tool.Counts", counts);
+    var tags = new List<string>();
+    tags.Add("red");
+    tags.Add(null);
+    var nested = new Dictionary<string, object>();
+    nested.Add("volume", 0.5);
+    nested.Add("tags", tags);
+    nested.Add("record", new OtherToolRecord { Name = "first", Ticks = -7, Tags = tags });
+    foreign.Add("Tool.Settings", nested);
+    foreign.Add("Tool.Record", new OtherToolRecord { Name = "second", Ticks = 9, Tags = null });
+    foreign.Add("LevelsCleared", 4.0);
+    var apples = new List<string>();
+    apples.Add("Porto");
+    foreign.Add("LevelsClearedWithOnlyApples", apples);
+    Write(dir, "valuestore-foreign.fat", foreign);
+
     Write(dir, "playerdata-campaign.fat", new PlayerData { Stage1Levels = Campaign(), Settings = new Settings() });
 
     var shortList = new List<LevelData>();
@@ -109,6 +145,13 @@ public static class Peer {
     shortList.Add(new LevelData(false, "", "MyCustomLevel"));
     shortList.Add(new LevelData(true, null, null));
     Write(dir, "playerdata-short.fat", new PlayerData { Stage1Levels = shortList, Settings = new Settings { AudioIsMuted = true } });
+
+    // A list a program emptied two slots of: the entries for lvl5 and lvl20 are null.
+    var holes = Campaign();
+    for (int i = 0; i < 4; i++) holes[i].IsUnlocked = true;
+    holes[5] = null;
+    holes[20] = null;
+    Write(dir, "playerdata-null-entries.fat", new PlayerData { Stage1Levels = holes, Settings = new Settings() });
 
     var twice = new List<LevelData>();
     var entry = new LevelData(true, "lvl1", "Blubbermere");
@@ -191,6 +234,29 @@ public static class Peer {
       foreach (string item in list) items.Add(Quote(item));
       return "List " + Number(list) + " [" + string.Join(", ", items.ToArray()) + "]";
     }
+    // Kinds the game never stores, as other programs may.
+    var text = value as string;
+    if (text != null) return "String " + Quote(text);
+    if (value is DateTime) {
+      var when = (DateTime)value;
+      return "DateTime " + when.Ticks.ToString(Invariant) + " " + when.Kind;
+    }
+    var dictionary = value as Dictionary<string, object>;
+    if (dictionary != null) {
+      var pairs = new List<string>();
+      foreach (KeyValuePair<string, object> pair in dictionary) pairs.Add(Quote(pair.Key) + ": " + DescribeValue(pair.Value));
+      return "Dictionary " + Number(dictionary) + " {" + string.Join(", ", pairs.ToArray()) + "}";
+    }
+    var record = value as OtherToolRecord;
+    if (record != null) return "OtherToolRecord " + Number(record) + " {" + Quote(record.Name) + ", " + record.Ticks.ToString(Invariant) + ", " + DescribeValue(record.Tags) + "}";
+    var sequence = value as System.Collections.IList;
+    if (sequence != null) {
+      var items = new List<string>();
+      foreach (object item in sequence) items.Add(DescribeValue(item));
+      return value.GetType().Name + " " + Number(value) + " [" + string.Join(", ", items.ToArray()) + "]";
+    }
+    var formattable = value as IFormattable;
+    if (formattable != null) return value.GetType().Name + " " + formattable.ToString(null, Invariant);
     return "unknown " + value.GetType().FullName;
   }
 

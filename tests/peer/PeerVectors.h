@@ -26,9 +26,10 @@ inline std::vector<std::uint8_t> ReadVector(std::string_view name) {
 
 // Every reference file, for tests that run over all of them.
 inline std::vector<std::string> AllVectors() {
-  return {"valuestore-mixed.fat",       "valuestore-empty.fat",    "valuestore-cleared.fat",
-          "valuestore-shared-list.fat", "playerdata-campaign.fat", "playerdata-short.fat",
-          "playerdata-shared-entry.fat"};
+  return {
+      "valuestore-mixed.fat",       "valuestore-empty.fat",        "valuestore-cleared.fat",
+      "valuestore-shared-list.fat", "valuestore-foreign.fat",      "playerdata-campaign.fat",
+      "playerdata-short.fat",       "playerdata-shared-entry.fat", "playerdata-null-entries.fat"};
 }
 
 // Calls `f` with copies of `bytes` that have one bit flipped: one bit of every byte outside

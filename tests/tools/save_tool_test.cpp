@@ -50,6 +50,23 @@ TEST_F(SaveToolTest, DumpsAValueStoreEntryByEntry) {
   EXPECT_THAT(o.out, HasSubstr(": a value store with 10 entries\n"));
 }
 
+TEST_F(SaveToolTest, DumpsOtherProgramsValuesAndKeepsThemWhenRewriting) {
+  const fs::path file = kVectors / "valuestore-foreign.fat";
+  const Outcome o = Tool({"dump", file.string()});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_THAT(o.out, HasSubstr(": a value store with 11 entries\n"));
+  EXPECT_THAT(o.out, HasSubstr("\"Tool.Ticks\" (kept as written, unused by the game) Int64 "
+                               "1234567890123\n"));
+  EXPECT_THAT(o.out, HasSubstr("\"Tool.Name\" (kept as written, unused by the game) a string\n"));
+  EXPECT_THAT(o.out, HasSubstr("\"LevelsCleared\" Double 4\n"));
+
+  const fs::path copy = dir / "foreign.fat";
+  ASSERT_EQ(Tool({"rewrite", file.string(), copy.string()}).code, 0);
+  std::string after = Tool({"dump", copy.string()}).out;
+  after.replace(0, copy.string().size(), file.string());
+  EXPECT_EQ(after, o.out);
+}
+
 TEST_F(SaveToolTest, DumpsPlayerDataWithItsCampaignAndSettings) {
   const Outcome o = Tool({"dump", (kVectors / "playerdata-campaign.fat").string()});
   ASSERT_EQ(o.code, 0) << o.err;
@@ -57,6 +74,11 @@ TEST_F(SaveToolTest, DumpsPlayerDataWithItsCampaignAndSettings) {
   EXPECT_THAT(o.out, HasSubstr("  settings: AudioIsMuted false\n"));
   EXPECT_THAT(o.out, HasSubstr("   1 unlocked \"Blubbermere\" scene \"lvl1\"\n"));
   EXPECT_THAT(o.out, HasSubstr("  11 locked   \"The Layer of Fat\" scene \"lvl17\"\n"));
+
+  const Outcome holes = Tool({"dump", (kVectors / "playerdata-null-entries.fat").string()});
+  EXPECT_THAT(holes.out, HasSubstr("   5 (empty)\n"));
+  const Outcome nulls = Tool({"dump", (kVectors / "playerdata-short.fat").string()});
+  EXPECT_THAT(nulls.out, HasSubstr("   2 unlocked null scene null\n"));
 }
 
 TEST_F(SaveToolTest, RewritingKeepsWhatTheFileSays) {

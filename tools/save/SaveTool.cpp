@@ -31,10 +31,16 @@ std::string Quote(const std::string& s) {
   return out + "\"";
 }
 
+// A text of the player data, which .NET may have left null.
+std::string Text(const std::string& s, bool readAsNull) {
+  return readAsNull && s.empty() ? "null" : Quote(s);
+}
+
 // What a save file turned out to hold.
 struct Contents {
   std::optional<game::StoreFileContents> store;
   std::optional<game::PlayerData> player;
+  std::vector<game::PlayerDataFile::BrokenEntry> broken;  // of the player data's list
 };
 
 // Tries both formats; `error` says why neither fits.
@@ -47,7 +53,7 @@ std::optional<Contents> Read(const std::string& file, std::string& error) {
     return contents;
   } catch (const std::exception& storeError) {
     try {
-      contents.player = game::PlayerDataFile::Decode(bytes);
+      contents.player = game::PlayerDataFile::Decode(bytes, &contents.broken);
       return contents;
     } catch (const std::exception& playerError) {
       error = fmt::format("neither a value store ({}) nor player data ({})", storeError.what(),
@@ -74,6 +80,8 @@ void DumpStore(const std::string& file, const game::StoreFileContents& store, st
             out << "Single " << fmt::format("{}", v);
           else if constexpr (std::is_same_v<T, double>)
             out << "Double " << fmt::format("{}", v);
+          else if constexpr (std::is_same_v<T, std::shared_ptr<const game::StoreForeignValue>>)
+            out << "(kept as written, unused by the game) " << (v ? v->kind : "null");
           else {
             out << "List`1 [";
             for (std::size_t i = 0; v && i < v->size(); ++i)
@@ -86,7 +94,8 @@ void DumpStore(const std::string& file, const game::StoreFileContents& store, st
   }
 }
 
-void DumpPlayer(const std::string& file, const game::PlayerData& data, std::ostream& out) {
+void DumpPlayer(const std::string& file, const game::PlayerData& data,
+                const std::vector<game::PlayerDataFile::BrokenEntry>& broken, std::ostream& out) {
   const std::size_t count = data.Stage1Levels ? data.Stage1Levels->size() : 0;
   out << file << ": player data with " << count << " campaign entries\n";
   out << "  settings: AudioIsMuted "
@@ -94,11 +103,15 @@ void DumpPlayer(const std::string& file, const game::PlayerData& data, std::ostr
   for (std::size_t i = 0; i < count; ++i) {
     const auto& level = (*data.Stage1Levels)[i];
     if (!level) {
-      out << fmt::format("  {:2} (empty)\n", i);
+      std::string why = "empty";
+      for (const auto& b : broken)
+        if (b.index == i) why = "unreadable: " + b.reason;
+      out << fmt::format("  {:2} ({})\n", i, why);
       continue;
     }
     out << fmt::format("  {:2} {:8} {} scene {}\n", i, level->IsUnlocked ? "unlocked" : "locked",
-                       Quote(level->LevelName), Quote(level->SceneName));
+                       Text(level->LevelName, level->levelNameIsNull),
+                       Text(level->SceneName, level->sceneNameIsNull));
   }
 }
 
@@ -115,7 +128,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (contents->store)
       DumpStore(args[1], *contents->store, out);
     else
-      DumpPlayer(args[1], *contents->player, out);
+      DumpPlayer(args[1], *contents->player, contents->broken, out);
     return 0;
   }
   if (args.size() == 3 && args[0] == "rewrite") {

@@ -1,5 +1,7 @@
 #include "engine/io/NrbfGraph.h"
 
+#include <vector>
+
 #include <fmt/format.h>
 
 namespace engine {
@@ -67,6 +69,37 @@ std::string NrbfGraph::Describe(const NrbfValue& value) const {
     return fmt::format("an array of {} ({} elements)", DescribeType(a->elementType),
                        a->elements.size());
   return "a string";
+}
+
+NrbfValue NrbfGraph::Import(const NrbfGraph& source, const NrbfValue& value,
+                            std::map<std::uint32_t, NrbfRef>& copied) {
+  const NrbfRef* start = value.ref();
+  if (!start) return value;
+  // A worklist rather than recursion: a chain of references may be as long as the graph.
+  std::vector<std::uint32_t> pending;
+  auto copyOf = [&](const NrbfRef& from) -> NrbfRef {
+    if (const auto it = copied.find(from.index); it != copied.end()) return it->second;
+    const NrbfRef to = Add(source.at(from));
+    copied.emplace(from.index, to);
+    pending.push_back(to.index);
+    return to;
+  };
+  // A reference outside `source` (which no reader makes) would point anywhere here.
+  auto remap = [&](NrbfValue& slot) {
+    if (const NrbfRef* ref = slot.ref())
+      slot = ref->index < source.size() ? copyOf(*ref) : NrbfValue();
+  };
+  if (start->index >= source.size()) return {};
+  const NrbfRef result = copyOf(*start);
+  while (!pending.empty()) {
+    NrbfObject& node = objects_[pending.back()];
+    pending.pop_back();
+    if (auto* c = std::get_if<NrbfClass>(&node))
+      for (NrbfMember& m : c->members) remap(m.value);
+    else if (auto* a = std::get_if<NrbfArray>(&node))
+      for (NrbfValue& e : a->elements) remap(e);
+  }
+  return result;
 }
 
 }  // namespace engine

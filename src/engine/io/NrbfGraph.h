@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <string>
 #include <variant>
 
@@ -45,6 +46,13 @@ class NrbfGraph {
   // A short account of what a slot holds, for error messages: "null", "Int32 7",
   // "class \"PlayerData\" of library \"Blubbermere, ...\"", "a string", "an array of ...".
   std::string Describe(const NrbfValue& value) const;
+
+  // Copies the slot `value` of `source`, with every node it reaches, into this graph and
+  // returns the slot that holds it here. `copied` maps nodes of `source` to their copies: a
+  // node copied by an earlier call with the same map is referred to, not copied again, so that
+  // objects shared in `source` stay shared. `source` must not be this graph.
+  NrbfValue Import(const NrbfGraph& source, const NrbfValue& value,
+                   std::map<std::uint32_t, NrbfRef>& copied);
 
   // The root object; null in an empty graph.
   NrbfValue root;

@@ -372,17 +372,30 @@ void GameCore::TriggerWinCondition(bool quickWin) {
   timeForLevel = engine::Time::timeSinceLevelLoad();
 
   ValueStore& store = ValueStore::It();
+  // A store id holding another kind (a scene's own id set to one of the game's) costs that
+  // value only: the unlock is saved and the celebration goes on whatever the store does.
+  const auto book = [](const char* storeId, const auto& write) {
+    try {
+      write();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("GameCore: the win is not counted in \"") + storeId +
+                 "\": " + e.what());
+    }
+  };
   const std::shared_ptr<LevelList>& stage = LvlOrder::CurrentStage();
   const int next = LvlOrder::CurrentLevel.get() + 1;
   // A custom level is not a campaign entry: its win unlocks nothing and leaves the count as it
   // is. A negative index would point before the stage; such a win unlocks nothing either.
   if (!InCustomLevel() && stage && next >= 0 && next < static_cast<int>(stage->size())) {
     if (const auto& entry = (*stage)[static_cast<std::size_t>(next)]) entry->IsUnlocked = true;
-    store.StoreValue("LevelsCleared", 0);
-    for (const auto& entry : *stage)
-      if (entry && entry->IsUnlocked) store.IncrementValue("LevelsCleared", 1);
+    book("LevelsCleared", [&] {
+      store.StoreValue("LevelsCleared", 0);
+      for (const auto& entry : *stage)
+        if (entry && entry->IsUnlocked) store.IncrementValue("LevelsCleared", 1);
+    });
   }
-  store.StoreValue("CurrentLevelTimeCompleted", timeForLevel);
+  book("CurrentLevelTimeCompleted",
+       [&] { store.StoreValue("CurrentLevelTimeCompleted", timeForLevel); });
   PlayerDataLoader::SavePlayerData();
 
   if (quickWin)

@@ -19,6 +19,11 @@ class LevelData {
   std::string SceneName;
   // The title the player sees; for a custom level its file name without folder and extension.
   std::string LevelName;
+
+  // A .NET writer may leave either text null, which the game reads as empty. The player data
+  // file keeps such a text null as long as it stays empty, so that .NET reads back what it wrote.
+  bool sceneNameIsNull = false;
+  bool levelNameIsNull = false;
 };
 
 // A stage: an ordered list of entries, itself shared (the current stage is one of the tables).

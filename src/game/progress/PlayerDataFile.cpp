@@ -104,12 +104,17 @@ class Encoder {
     c.members = {
         Member("IsUnlocked", NrbfTypeInfo::Primitive(NrbfPrimitiveType::Boolean),
                NrbfPrimitive(level->IsUnlocked)),
-        Member("SceneName", NrbfTypeInfo::String(), graph_.AddString(level->SceneName)),
-        Member("LevelName", NrbfTypeInfo::String(), graph_.AddString(level->LevelName)),
+        Member("SceneName", NrbfTypeInfo::String(), Text(level->SceneName, level->sceneNameIsNull)),
+        Member("LevelName", NrbfTypeInfo::String(), Text(level->LevelName, level->levelNameIsNull)),
     };
     const NrbfRef ref = graph_.Add(std::move(c));
     levels_.emplace(level, ref);
     return ref;
+  }
+
+  NrbfValue Text(const std::string& text, bool readAsNull) {
+    if (readAsNull && text.empty()) return {};
+    return graph_.AddString(text);
   }
 
   NrbfValue Settings(const game::Settings* settings, const std::string& library) {
@@ -127,9 +132,15 @@ class Encoder {
   std::map<const LevelData*, NrbfRef> levels_;
 };
 
+// An element of the list that cannot be an entry; the element reads as null.
+struct Broken {
+  std::string reason;
+};
+
 class Decoder {
  public:
-  explicit Decoder(const NrbfGraph& graph) : graph_(graph) {}
+  Decoder(const NrbfGraph& graph, std::vector<PlayerDataFile::BrokenEntry>* broken)
+      : graph_(graph), broken_(broken) {}
 
   PlayerData Run() {
     const NrbfClass* root = graph_.ClassAt(graph_.root);
@@ -164,8 +175,15 @@ class Decoder {
       InvalidKind(fmt::format("Stage1Levels claims {} entries in {} slots", *count, capacity));
     auto result = std::make_shared<LevelList>();
     result->reserve(static_cast<std::size_t>(*count));
-    for (std::int32_t i = 0; i < *count; ++i)
-      result->push_back(Level(array->elements[static_cast<std::size_t>(i)], i));
+    for (std::int32_t i = 0; i < *count; ++i) {
+      const NrbfValue& element = array->elements[static_cast<std::size_t>(i)];
+      try {
+        result->push_back(Level(element, i));
+      } catch (const Broken& b) {
+        if (broken_) broken_->push_back({static_cast<std::size_t>(i), b.reason});
+        result->push_back(nullptr);
+      }
+    }
     return result;
   }
 
@@ -173,14 +191,14 @@ class Decoder {
     if (value.isNull()) return nullptr;
     const NrbfClass* c = graph_.ClassAt(value);
     if (!c || !IsGameClass(*c, "LevelData"))
-      InvalidKind(fmt::format("entry {} of Stage1Levels is {}, not a LevelData", index,
-                              graph_.Describe(value)));
+      throw Broken{fmt::format("entry {} of Stage1Levels is {}, not a LevelData", index,
+                               graph_.Describe(value))};
     const NrbfRef ref = *value.ref();
     if (const auto it = levels_.find(ref.index); it != levels_.end()) return it->second;
     auto level = std::make_shared<LevelData>();
     level->IsUnlocked = Bool(*c, "IsUnlocked", index);
-    level->SceneName = Text(*c, "SceneName", index);
-    level->LevelName = Text(*c, "LevelName", index);
+    level->SceneName = Text(*c, "SceneName", index, level->sceneNameIsNull);
+    level->LevelName = Text(*c, "LevelName", index, level->levelNameIsNull);
     levels_.emplace(ref.index, level);
     return level;
   }
@@ -189,19 +207,20 @@ class Decoder {
     const NrbfMember* m = Property(c, field);
     const bool* b = m ? m->value.As<bool>() : nullptr;
     if (!b)
-      InvalidKind(fmt::format("{} of entry {} is {}, not a Boolean", field, index,
-                              m ? graph_.Describe(m->value) : "missing"));
+      throw Broken{fmt::format("{} of entry {} is {}, not a Boolean", field, index,
+                               m ? graph_.Describe(m->value) : "missing")};
     return *b;
   }
 
-  std::string Text(const NrbfClass& c, std::string_view field, std::int32_t index) {
+  std::string Text(const NrbfClass& c, std::string_view field, std::int32_t index, bool& isNull) {
     const NrbfMember* m = Property(c, field);
-    if (!m) InvalidKind(fmt::format("entry {} of Stage1Levels has no {}", index, field));
-    if (m->value.isNull()) return {};
+    if (!m) throw Broken{fmt::format("entry {} of Stage1Levels has no {}", index, field)};
+    isNull = m->value.isNull();
+    if (isNull) return {};
     const std::string* s = graph_.StringAt(m->value);
     if (!s)
-      InvalidKind(fmt::format("{} of entry {} is {}, not a string", field, index,
-                              graph_.Describe(m->value)));
+      throw Broken{fmt::format("{} of entry {} is {}, not a string", field, index,
+                               graph_.Describe(m->value))};
     return *s;
   }
 
@@ -222,6 +241,7 @@ class Decoder {
   }
 
   const NrbfGraph& graph_;
+  std::vector<PlayerDataFile::BrokenEntry>* broken_;
   std::map<std::uint32_t, std::shared_ptr<LevelData>> levels_;  // node index -> entry
 };
 
@@ -231,16 +251,17 @@ NrbfGraph PlayerDataFile::ToGraph(const PlayerData& data) {
   return Encoder().Run(data);
 }
 
-PlayerData PlayerDataFile::FromGraph(const NrbfGraph& graph) {
-  return Decoder(graph).Run();
+PlayerData PlayerDataFile::FromGraph(const NrbfGraph& graph, std::vector<BrokenEntry>* broken) {
+  return Decoder(graph, broken).Run();
 }
 
 std::vector<std::uint8_t> PlayerDataFile::Encode(const PlayerData& data) {
   return engine::NrbfWriter::Write(ToGraph(data));
 }
 
-PlayerData PlayerDataFile::Decode(std::span<const std::uint8_t> bytes) {
-  return FromGraph(engine::NrbfReader::Read(bytes));
+PlayerData PlayerDataFile::Decode(std::span<const std::uint8_t> bytes,
+                                  std::vector<BrokenEntry>* broken) {
+  return FromGraph(engine::NrbfReader::Read(bytes), broken);
 }
 
 }  // namespace game

@@ -1,5 +1,8 @@
 #include "game/progress/ValueStore.h"
 
+#include <string_view>
+#include <unordered_set>
+
 #include <fmt/format.h>
 
 #include "engine/core/Application.h"
@@ -9,6 +12,40 @@
 namespace game {
 
 using engine::Log;
+
+namespace {
+
+// The kind the game keeps under each of its own store ids, by its .NET name. An entry of
+// another kind would make the first typed store call on it throw, in the middle of a win or a
+// spawn, so such an entry read from a file is not used. The list may also be null: the game
+// creates it so before it makes the list.
+const char* KindTheGameKeeps(const std::string& storeId) {
+  static const std::unordered_map<std::string, const char*> kinds = {
+      {"BurgersSpawned", "Int32"},
+      {"BurgersSpawnedInLevel", "Int32"},
+      {"ApplesSpawned", "Int32"},
+      {"ApplesSpawnedInLevel", "Int32"},
+      {"LevelsClearedWithOnlyApples", "List`1"},
+      {"CollideWithLoseObjectInLevel", "Int32"},
+      {"LevelsCleared", "Int32"},
+      {"CurrentLevelTimeCompleted", "Single"},
+      {"MineOutsideLevel", "Boolean"},
+      {"ShipOutsideLevel", "Boolean"},
+      {"HatHasFallenOff", "Boolean"},
+      {"StorytimePressed", "Boolean"},
+  };
+  const auto it = kinds.find(storeId);
+  return it == kinds.end() ? nullptr : it->second;
+}
+
+bool Fits(const StoreFileValue& value, std::string_view kind) {
+  if (kind == "List`1")
+    return std::holds_alternative<std::monostate>(value) ||
+           std::holds_alternative<std::shared_ptr<StoreList>>(value);
+  return ValueStoreFile::KindOf(value) == kind;
+}
+
+}  // namespace
 
 ValueStore& ValueStore::It() {
   if (!it_.get()) {
@@ -107,6 +144,7 @@ const ValueStore::Value* ValueStore::Find(const std::string& storeId) const {
 std::vector<std::uint8_t> ValueStore::ObjectToByteArray() const {
   StoreFileContents contents;
   contents.version = version_;
+  bool foreign = false;
   for (const Entry& e : entries_) {
     StoreFileEntry out{e.id, {}};
     if (const bool* b = std::get_if<bool>(&e.value))
@@ -121,7 +159,11 @@ std::vector<std::uint8_t> ValueStore::ObjectToByteArray() const {
       out.value = std::monostate{};
     else if (o && o->type == typeid(StoreList))
       out.value = std::static_pointer_cast<StoreList>(o->pointer);
-    else {
+    else if (o && o->type == typeid(StoreForeignValue)) {
+      out.value = std::shared_ptr<const StoreForeignValue>(
+          std::static_pointer_cast<StoreForeignValue>(o->pointer));
+      foreign = true;
+    } else {
       // The file has no form for vectors and other objects; they live for the run only.
       Log::Warning(
           fmt::format("The value store cannot save '{}': the file has no form for its kind", e.id));
@@ -129,7 +171,24 @@ std::vector<std::uint8_t> ValueStore::ObjectToByteArray() const {
     }
     contents.entries.push_back(std::move(out));
   }
-  return ValueStoreFile::Encode(contents);
+  if (!foreign) return ValueStoreFile::Encode(contents);
+  try {
+    return ValueStoreFile::Encode(contents);
+  } catch (const std::exception& e) {
+    // Another tool's value that cannot be written back must not cost the game's own.
+    std::string dropped;
+    std::erase_if(contents.entries, [&](const StoreFileEntry& entry) {
+      if (!std::holds_alternative<std::shared_ptr<const StoreForeignValue>>(entry.value))
+        return false;
+      dropped += (dropped.empty() ? "\"" : ", \"") + entry.id + "\"";
+      return true;
+    });
+    Log::Error(
+        fmt::format("The value store cannot write back what another program stored ({}): "
+                    "{}; those entries are left out",
+                    dropped, e.what()));
+    return ValueStoreFile::Encode(contents);
+  }
 }
 
 std::vector<StoreFileEntry> ValueStore::ByteArrayToObject(std::span<const std::uint8_t> bytes) {
@@ -139,9 +198,33 @@ std::vector<StoreFileEntry> ValueStore::ByteArrayToObject(std::span<const std::u
 
 void ValueStore::SaveToFile() {
   const std::string& path = storeFilePath.get();
+  if (keepFile_) {
+    Log::Error(
+        fmt::format("The value store is not saved: {} could not be read nor moved aside, "
+                    "and saving would replace it",
+                    path));
+    return;
+  }
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = ObjectToByteArray();
+  } catch (const std::exception& e) {
+    Log::Error(fmt::format("The value store could not be saved to {}: {}", path, e.what()));
+    return;
+  }
   std::string error;
-  if (!engine::AtomicFile::Write(path, ObjectToByteArray(), &error))
+  if (!engine::AtomicFile::Write(path, bytes, &error))
     Log::Error(fmt::format("The value store could not be saved to {}: {}", path, error));
+}
+
+void ValueStore::SetAside(const std::string& path, const std::string& reason) {
+  // Kept for the player to recover; the next save must not overwrite it.
+  std::string moveError;
+  const auto aside = engine::AtomicFile::MoveAside(path, &moveError);
+  if (!aside) keepFile_ = true;
+  Log::Error(fmt::format(
+      "The value store {} cannot be read ({}); {}; starting empty", path, reason,
+      aside ? "it was moved to " + aside->string() : "it could not be moved aside: " + moveError));
 }
 
 void ValueStore::LoadFromFile() {
@@ -150,7 +233,7 @@ void ValueStore::LoadFromFile() {
   std::string error;
   if (!engine::AtomicFile::Exists(path)) return;
   if (!engine::AtomicFile::Read(path, &bytes, &error)) {
-    Log::Error(fmt::format("The value store could not read {}: {}", path, error));
+    SetAside(path, error);
     return;
   }
   if (bytes.empty()) return;
@@ -158,18 +241,23 @@ void ValueStore::LoadFromFile() {
   try {
     contents = ValueStoreFile::Decode(bytes);
   } catch (const std::exception& e) {
-    // Kept for the player to recover; the next save must not overwrite it.
-    std::string moveError;
-    const auto aside = engine::AtomicFile::MoveAside(path, &moveError);
-    Log::Error(fmt::format("The value store {} cannot be read ({}); {}; starting empty", path,
-                           e.what(),
-                           aside ? "it was moved to " + aside->string()
-                                 : "it could not be moved aside: " + moveError));
+    SetAside(path, e.what());
     return;
   }
   entries_.clear();
   index_.clear();
+  std::unordered_set<std::string> seen;
+  bool leftOut = false;
   for (StoreFileEntry& e : contents.entries) {
+    if (!seen.insert(e.id).second) continue;  // a file with an id twice keeps the first
+    if (const char* kind = KindTheGameKeeps(e.id); kind && !Fits(e.value, kind)) {
+      Log::Error(
+          fmt::format("The value store {} holds {} under \"{}\", where the game keeps {}; "
+                      "that entry is not used",
+                      path, ValueStoreFile::KindOf(e.value), e.id, kind));
+      leftOut = true;
+      continue;
+    }
     Value value;
     if (auto* b = std::get_if<bool>(&e.value))
       value = *b;
@@ -181,13 +269,22 @@ void ValueStore::LoadFromFile() {
       value = *d;
     else if (auto* list = std::get_if<std::shared_ptr<StoreList>>(&e.value))
       value = Object{*list, typeid(StoreList)};
+    else if (auto* other = std::get_if<std::shared_ptr<const StoreForeignValue>>(&e.value))
+      value = Object{std::const_pointer_cast<StoreForeignValue>(*other), typeid(StoreForeignValue)};
     else
       value = Object{nullptr, typeid(StoreList)};
-    if (index_.count(e.id)) continue;  // a file with an id twice keeps the first
     index_.emplace(e.id, entries_.size());
     entries_.push_back({e.id, std::move(value)});
   }
   version_ = contents.version;
+  if (leftOut) {
+    // The save at quit writes the store without those entries; the file as it was stays here.
+    std::string copyError;
+    const auto aside = engine::AtomicFile::CopyAside(path, bytes, &copyError);
+    Log::Error(fmt::format("The value store {} {}", path,
+                           aside ? "was copied as it was read to " + aside->string()
+                                 : "could not be copied aside: " + copyError));
+  }
 }
 
 }  // namespace game

@@ -6,7 +6,9 @@
 //
 // The kinds: bool, int, float, double, Vector2, Vector3, and objects (shared, not copied: a
 // list read from the store is the stored list itself). A value keeps the kind it was first
-// added with; every typed call names the kind it expects.
+// added with; every typed call names the kind it expects. A value of a kind the game never
+// uses, read from a file another tool wrote, is kept as a StoreForeignValue object and saved
+// back unchanged.
 //
 //   ValueStore::It().IncrementValue("BurgersSpawned", 1);
 //   auto names = ValueStore::It().GetOrCreateValue<std::shared_ptr<StoreList>>("...");
@@ -123,9 +125,12 @@ class ValueStore {
   // Empties the map: no event, nothing saved.
   void Clear();
   // Writes the whole map to storeFilePath (atomically); a failure is logged and play goes on.
+  // Never writes over a file that could not be read and could not be moved aside.
   void SaveToFile();
   // Replaces the map with the file's when it exists and is not empty. A file that cannot be
-  // read is logged and moved aside, and the map starts empty.
+  // read is logged and moved aside, and the map starts empty. An entry under one of the game's
+  // own ids that holds another kind than the game keeps there is logged and left out, and a
+  // copy of the file as it was read is kept aside.
   void LoadFromFile();
 
   // The file's format for the whole map; empty for an empty input.
@@ -157,10 +162,13 @@ class ValueStore {
   void Raise(const std::string& storeId);
   void ReportWrongKind(const std::string& storeId, const char* kind);
   void ReportMissing(const std::string& storeId);
+  void SetAside(const std::string& path, const std::string& reason);
 
   std::vector<Entry> entries_;
   std::unordered_map<std::string, std::size_t> index_;
   int version_ = 0;  // the map's modification counter, as the file's readers know it
+  // The file could not be read nor moved out of the way: saving would destroy it.
+  bool keepFile_ = false;
 
   static inline engine::Static<std::shared_ptr<ValueStore>> it_;
 };

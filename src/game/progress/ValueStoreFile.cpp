@@ -71,7 +71,8 @@ bool IsGenericOfString(const NrbfClass& c, std::string_view name, std::size_t ar
 
 class Decoder {
  public:
-  explicit Decoder(const NrbfGraph& graph) : graph_(graph) {}
+  explicit Decoder(std::shared_ptr<const NrbfGraph> graph)
+      : shared_(std::move(graph)), graph_(*shared_) {}
 
   StoreFileContents Run() {
     const NrbfClass* root = graph_.ClassAt(graph_.root);
@@ -107,10 +108,10 @@ class Decoder {
       InvalidKind(fmt::format("the key of KeyValuePairs[{}] is {}, not a string", index,
                               key ? graph_.Describe(key->value) : "missing"));
     if (!value) InvalidKind(fmt::format("the pair of \"{}\" has no value", *id));
-    return StoreFileEntry{*id, Value(value->value, *id)};
+    return StoreFileEntry{*id, Value(value->value)};
   }
 
-  StoreFileValue Value(const NrbfValue& value, const std::string& id) {
+  StoreFileValue Value(const NrbfValue& value) {
     if (value.isNull()) return std::monostate{};
     if (const auto* b = value.As<bool>()) return *b;
     if (const auto* i = value.As<std::int32_t>()) return *i;
@@ -118,28 +119,40 @@ class Decoder {
     if (const auto* d = value.As<double>()) return *d;
     const NrbfClass* list = graph_.ClassAt(value);
     if (!list || !IsGenericOfString(*list, "List", 1))
-      InvalidKind(fmt::format("the value of \"{}\" is {}, which the store does not keep", id,
-                              graph_.Describe(value)));
+      return Foreign(value, graph_.Describe(value));
     const NrbfRef ref = *value.ref();
     if (const auto it = lists_.find(ref.index); it != lists_.end()) return it->second;
-    auto decoded = std::make_shared<StoreList>(Items(*list, id));
+    std::string problem;
+    auto decoded = std::make_shared<StoreList>();
+    if (!Items(*list, *decoded, problem)) return Foreign(value, "a List`1 of strings " + problem);
     lists_.emplace(ref.index, decoded);
     return decoded;
   }
 
-  StoreList Items(const NrbfClass& list, const std::string& id) {
+  std::shared_ptr<const StoreForeignValue> Foreign(const NrbfValue& value, std::string kind) {
+    return std::make_shared<const StoreForeignValue>(
+        StoreForeignValue{shared_, value, std::move(kind)});
+  }
+
+  // The list's items, or false with what makes it no list that .NET could have written.
+  bool Items(const NrbfClass& list, StoreList& result, std::string& problem) {
     const NrbfMember* items = list.Find("_items");
     const NrbfMember* size = list.Find("_size");
     const std::int32_t* count = size ? size->value.As<std::int32_t>() : nullptr;
-    if (!count) InvalidKind(fmt::format("the list of \"{}\" has no Int32 _size", id));
+    if (!count) {
+      problem = "without an Int32 _size";
+      return false;
+    }
     const NrbfArray* array = items ? graph_.ArrayAt(items->value) : nullptr;
-    if (!array && !(items && items->value.isNull() && *count == 0))
-      InvalidKind(fmt::format("the list of \"{}\" has no _items array", id));
+    if (!array && !(items && items->value.isNull() && *count == 0)) {
+      problem = "without an _items array";
+      return false;
+    }
     const std::size_t capacity = array ? array->elements.size() : 0;
-    if (*count < 0 || static_cast<std::size_t>(*count) > capacity)
-      InvalidKind(
-          fmt::format("the list of \"{}\" claims {} items in {} slots", id, *count, capacity));
-    StoreList result;
+    if (*count < 0 || static_cast<std::size_t>(*count) > capacity) {
+      problem = fmt::format("that claims {} items in {} slots", *count, capacity);
+      return false;
+    }
     result.reserve(static_cast<std::size_t>(*count));
     for (std::int32_t i = 0; i < *count; ++i) {
       const NrbfValue& item = array->elements[static_cast<std::size_t>(i)];
@@ -149,14 +162,16 @@ class Decoder {
         continue;
       }
       const std::string* text = graph_.StringAt(item);
-      if (!text)
-        InvalidKind(fmt::format("item {} of the list of \"{}\" is {}, not a string", i, id,
-                                graph_.Describe(item)));
+      if (!text) {
+        problem = fmt::format("whose item {} is {}", i, graph_.Describe(item));
+        return false;
+      }
       result.push_back(*text);
     }
-    return result;
+    return true;
   }
 
+  std::shared_ptr<const NrbfGraph> shared_;
   const NrbfGraph& graph_;
   std::map<std::uint32_t, std::shared_ptr<StoreList>> lists_;  // node index -> decoded list
 };
@@ -167,6 +182,8 @@ NrbfGraph ValueStoreFile::ToGraph(std::span<const StoreFileEntry> entries, std::
   NrbfGraph graph;
   std::unordered_set<std::string> ids;
   std::map<const StoreList*, NrbfRef> lists;
+  // Per graph read: its nodes already copied here.
+  std::map<const NrbfGraph*, std::map<std::uint32_t, NrbfRef>> imported;
   const std::string pairName = PairName();
 
   auto list = [&](const std::shared_ptr<StoreList>& items) -> NrbfValue {
@@ -203,6 +220,9 @@ NrbfGraph ValueStoreFile::ToGraph(std::span<const StoreFileEntry> entries, std::
             return {};
           else if constexpr (std::is_same_v<T, std::shared_ptr<StoreList>>)
             return list(v);
+          else if constexpr (std::is_same_v<T, std::shared_ptr<const StoreForeignValue>>)
+            return v && v->graph ? graph.Import(*v->graph, v->value, imported[v->graph.get()])
+                                 : NrbfValue();
           else
             return NrbfPrimitive(v);
         },
@@ -236,8 +256,30 @@ NrbfGraph ValueStoreFile::ToGraph(std::span<const StoreFileEntry> entries, std::
   return graph;
 }
 
-StoreFileContents ValueStoreFile::FromGraph(const NrbfGraph& graph) {
-  return Decoder(graph).Run();
+StoreFileContents ValueStoreFile::FromGraph(std::shared_ptr<const NrbfGraph> graph) {
+  return Decoder(std::move(graph)).Run();
+}
+
+std::string ValueStoreFile::KindOf(const StoreFileValue& value) {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>)
+          return "null";
+        else if constexpr (std::is_same_v<T, bool>)
+          return "Boolean";
+        else if constexpr (std::is_same_v<T, std::int32_t>)
+          return "Int32";
+        else if constexpr (std::is_same_v<T, float>)
+          return "Single";
+        else if constexpr (std::is_same_v<T, double>)
+          return "Double";
+        else if constexpr (std::is_same_v<T, std::shared_ptr<StoreList>>)
+          return v ? "List`1" : "null";
+        else
+          return v ? v->kind : "null";
+      },
+      value);
 }
 
 std::vector<std::uint8_t> ValueStoreFile::Encode(std::span<const StoreFileEntry> entries,
@@ -246,7 +288,7 @@ std::vector<std::uint8_t> ValueStoreFile::Encode(std::span<const StoreFileEntry>
 }
 
 StoreFileContents ValueStoreFile::Decode(std::span<const std::uint8_t> bytes) {
-  return FromGraph(engine::NrbfReader::Read(bytes));
+  return FromGraph(std::make_shared<const NrbfGraph>(engine::NrbfReader::Read(bytes)));
 }
 
 }  // namespace game

@@ -68,9 +68,9 @@ class Bytes {
   std::vector<std::uint8_t> bytes_;
 };
 
-// One line per node and slot, nodes numbered in the order first reached from the root; a node
+// One line per node and slot, nodes numbered in the order first reached from `from`; a node
 // reached again is shown as "-> #n", so sharing and cycles show.
-inline std::string Dump(const NrbfGraph& graph) {
+inline std::string Dump(const NrbfGraph& graph, const NrbfValue& from) {
   std::string out;
   std::map<std::uint32_t, int> numbers;
   auto typeText = [](const NrbfTypeInfo& t) {
@@ -116,8 +116,13 @@ inline std::string Dump(const NrbfGraph& graph) {
       for (const NrbfValue& e : a.elements) self(self, e, indent + 1);
     }
   };
-  value(value, graph.root, 0);
+  value(value, from, 0);
   return out;
+}
+
+// The whole graph, from its root.
+inline std::string Dump(const NrbfGraph& graph) {
+  return Dump(graph, graph.root);
 }
 
 }  // namespace engine::test

@@ -235,17 +235,6 @@ TEST(PlayerDataFile, BrokenMembersNameWhatTheyHold) {
          list.members[1].value = engine::NrbfPrimitive(std::int32_t{65});
        },
        "Stage1Levels claims 65 entries in 64 slots"},
-      {"an entry that is a string",
-       [](NrbfGraph& g, NrbfClass&, NrbfClass& list, NrbfClass&) {
-         std::get<engine::NrbfArray>(g.at(*list.members[0].value.ref())).elements[4] =
-             g.AddString("lvl4");
-       },
-       "entry 4 of Stage1Levels is a string, not a LevelData"},
-      {"a flag that is an Int32",
-       [](NrbfGraph&, NrbfClass&, NrbfClass&, NrbfClass& entry) {
-         entry.members[0].value = engine::NrbfPrimitive(std::int32_t{1});
-       },
-       "IsUnlocked of entry 0 is Int32 1, not a Boolean"},
       {"settings of another class",
        [](NrbfGraph&, NrbfClass& root, NrbfClass&, NrbfClass&) {
          root.members[1].value = root.members[0].value;
@@ -268,6 +257,71 @@ TEST(PlayerDataFile, BrokenMembersNameWhatTheyHold) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+// One broken element costs that element only: it reads as null, and the reader says why.
+TEST(PlayerDataFile, BrokenEntriesReadAsNullAndSayWhy) {
+  using engine::NrbfArray;
+  using engine::NrbfPrimitive;
+  NrbfGraph g = PlayerDataFile::ToGraph(Campaign(5, false));
+  NrbfClass& root = std::get<NrbfClass>(g.at(*g.root.ref()));
+  NrbfClass& list = std::get<NrbfClass>(g.at(*root.members[0].value.ref()));
+  NrbfArray& items = std::get<NrbfArray>(g.at(*list.members[0].value.ref()));
+  auto entry = [&](std::size_t i) -> NrbfClass& {
+    return std::get<NrbfClass>(g.at(*items.elements[i].ref()));
+  };
+  entry(1).members[0].value = NrbfPrimitive(std::int32_t{1});
+  entry(2).members[1].value = NrbfPrimitive(true);
+  entry(3).members.pop_back();
+  items.elements[4] = g.AddString("lvl4");
+  items.elements[6] = NrbfPrimitive(std::int32_t{6});
+  items.elements[7] = {};
+
+  std::vector<PlayerDataFile::BrokenEntry> broken;
+  const PlayerData read = PlayerDataFile::FromGraph(g, &broken);
+  ASSERT_EQ(read.Stage1Levels->size(), 43u);
+  std::vector<std::size_t> nulls;
+  for (std::size_t i = 0; i < read.Stage1Levels->size(); ++i)
+    if (!(*read.Stage1Levels)[i]) nulls.push_back(i);
+  EXPECT_EQ(nulls, (std::vector<std::size_t>{1, 2, 3, 4, 6, 7}));
+  ExpectLevel((*read.Stage1Levels)[0], true, kCampaign[0].scene, kCampaign[0].level);
+  ExpectLevel((*read.Stage1Levels)[5], false, kCampaign[5].scene, kCampaign[5].level);
+  ASSERT_EQ(broken.size(), 5u) << "a null element is no broken one";
+  const std::vector<std::pair<std::size_t, std::string>> expected = {
+      {1, "IsUnlocked of entry 1 is Int32 1, not a Boolean"},
+      {2, "SceneName of entry 2 is Boolean true, not a string"},
+      {3, "entry 3 of Stage1Levels has no LevelName"},
+      {4, "entry 4 of Stage1Levels is a string, not a LevelData"},
+      {6, "entry 6 of Stage1Levels is Int32 6, not a LevelData"},
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(broken[i].index, expected[i].first);
+    EXPECT_EQ(broken[i].reason, expected[i].second);
+  }
+}
+
+// .NET leaves a text it was never given null; the game shows it empty and writes it back null,
+// until the text is set.
+TEST(PlayerDataFile, ANullTextStaysNullUntilItIsSet) {
+  const PlayerData read = PlayerDataFile::Decode(peer::ReadVector("playerdata-short.fat"));
+  const std::shared_ptr<LevelData> level = (*read.Stage1Levels)[2];
+  EXPECT_TRUE(level->sceneNameIsNull && level->levelNameIsNull);
+  EXPECT_FALSE((*read.Stage1Levels)[1]->sceneNameIsNull) << "an empty text is no null one";
+
+  auto textsWritten = [&] {
+    const NrbfGraph g = engine::NrbfReader::Read(PlayerDataFile::Encode(read));
+    const NrbfClass& list = *g.ClassAt(g.ClassAt(g.root)->members[0].value);
+    const NrbfClass& entry = *g.ClassAt(g.ArrayAt(list.members[0].value)->elements[2]);
+    std::string texts;
+    for (std::size_t m : {1u, 2u}) {
+      const std::string* s = g.StringAt(entry.members[m].value);
+      texts += entry.members[m].value.isNull() ? "null " : s ? "\"" + *s + "\" " : "? ";
+    }
+    return texts;
+  };
+  EXPECT_EQ(textsWritten(), "null null ");
+  level->LevelName = "Named now";
+  EXPECT_EQ(textsWritten(), "null \"Named now\" ");
 }
 
 TEST(PlayerDataFile, DamagedFilesFailWithAnNrbfErrorOnly) {
@@ -294,11 +348,9 @@ TEST_F(PlayerDataFileDotNet, DotNetReadsTheGamesFilesAsItReadsItsOwn) {
        {"playerdata-campaign.fat", "playerdata-shared-entry.fat", "playerdata-short.fat"}) {
     SCOPED_TRACE(name);
     const PlayerData read = PlayerDataFile::Decode(peer::ReadVector(name));
-    std::string expected = Print(peer::VectorsFolder() / name);
-    // The game reads null texts as empty ones and writes them so.
-    for (std::size_t at; (at = expected.find("=null")) != std::string::npos;)
-      expected.replace(at, 5, "=\"\"");
-    EXPECT_EQ(Print(Write(name, PlayerDataFile::Encode(read))), expected);
+    // Null texts too come back null.
+    EXPECT_EQ(Print(Write(name, PlayerDataFile::Encode(read))),
+              Print(peer::VectorsFolder() / name));
   }
 }
 

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "ProgressTest.h"
+#include "engine/io/NrbfWriter.h"
 #include "game/progress/LvlOrder.h"
 #include "game/progress/PlayerDataFile.h"
 #include "game/progress/PlayerDataLoader.h"
 #include "game/progress/Settings.h"
 #include "game/progress/Stage1Levels.h"
+#include "peer/PeerVectors.h"
 
 namespace game {
 namespace {
@@ -123,6 +125,70 @@ TEST_F(PlayerDataTest, AnUnreadableFileIsMovedAsideAndTheDefaultsStay) {
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(Bytes(aside[0]), bytes);
   EXPECT_FALSE(Settings::CurrentSettings.get()->AudioIsMuted);
+}
+
+TEST_F(PlayerDataTest, EmptyEntriesTakeTheCampaignsOwnAndTheUnlocksStay) {
+  // .NET's own file: the first four unlocked, the entries 5 and 20 null.
+  Write(File("playerdata.fat"), peer::ReadVector("playerdata-null-entries.fat"));
+  PlayerDataLoader::LoadPlayerData();
+  const LevelList& stage = *LvlOrder::CurrentStage();
+  ASSERT_EQ(stage.size(), 43u);
+  for (std::size_t i = 0; i < stage.size(); ++i) ASSERT_TRUE(stage[i]) << i;
+  EXPECT_THAT(UnlockedIndices(), ::testing::ElementsAre(0, 1, 2, 3));
+  EXPECT_EQ(stage[5]->SceneName, "lvl5");
+  EXPECT_EQ(stage[20]->SceneName, "lvl20");
+  EXPECT_EQ(stage[20]->LevelName, "It's raining Fat");
+  EXPECT_TRUE(
+      log.ContainsFragment(LogLevel::Warning,
+                           "entry 20 is empty; the campaign's own entry \"It's raining Fat\" takes "
+                           "its place"));
+  EXPECT_TRUE(FilesStartingWith("playerdata.fat.").empty()) << "nothing was lost";
+  const PlayerData saved = ReadFile();
+  ASSERT_EQ(saved.Stage1Levels->size(), 43u) << "the file is mended at once";
+  EXPECT_EQ((*saved.Stage1Levels)[5]->SceneName, "lvl5");
+  EXPECT_TRUE((*saved.Stage1Levels)[3]->IsUnlocked);
+}
+
+TEST_F(PlayerDataTest, ABrokenEntryIsMendedOnceAndTheFileIsKeptAside) {
+  // The campaign with the first four unlocked and a custom level after it, as the game wrote
+  // it; then damaged: entry 4 became a string, and a broken element follows the custom level.
+  PlayerData data;
+  data.Stage1Levels = Stage1Levels::BuildStage1();
+  for (int i = 0; i < 4; ++i) (*data.Stage1Levels)[i]->IsUnlocked = true;
+  data.Stage1Levels->push_back(std::make_shared<LevelData>(true, "", "My Level"));
+  data.Stage1Levels->push_back(std::make_shared<LevelData>(true, "", "Another Level"));
+  data.Settings = std::make_shared<Settings>();
+  engine::NrbfGraph g = PlayerDataFile::ToGraph(data);
+  auto& list = std::get<engine::NrbfClass>(g.at(*g.ClassAt(g.root)->members[0].value.ref()));
+  auto& items = std::get<engine::NrbfArray>(g.at(*list.members[0].value.ref()));
+  // An object[] can hold what a LevelData[] cannot.
+  list.members[0].type = engine::NrbfTypeInfo::ObjectArray();
+  items.elementType = engine::NrbfTypeInfo::Object();
+  items.elements[4] = g.AddString("lvl4");
+  items.elements[44] = g.AddString("lvl45");
+  const std::vector<std::uint8_t> bytes = engine::NrbfWriter::Write(g);
+  Write(File("playerdata.fat"), bytes);
+
+  PlayerDataLoader::LoadPlayerData();
+  const LevelList& stage = *LvlOrder::CurrentStage();
+  ASSERT_EQ(stage.size(), 44u) << "the campaign has no entry for the element past it";
+  EXPECT_EQ(stage[4]->LevelName, "Mind the Gap");
+  EXPECT_EQ(stage[43]->LevelName, "My Level");
+  EXPECT_THAT(UnlockedIndices(), ::testing::ElementsAre(0, 1, 2, 3, 43));
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning,
+                                   "entry 4 of Stage1Levels is a string, not a LevelData; the "
+                                   "campaign's own entry \"Mind the Gap\" takes its place"));
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "the campaign has no entry 44"));
+
+  const auto aside = FilesStartingWith("playerdata.fat.unreadable-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(Bytes(aside[0]), bytes);
+  const PlayerData saved = ReadFile();
+  ASSERT_EQ(saved.Stage1Levels->size(), 44u) << "the mended list is saved at once";
+  EXPECT_EQ((*saved.Stage1Levels)[4]->SceneName, "lvl4");
+
+  PlayerDataLoader::LoadPlayerData();
+  EXPECT_EQ(FilesStartingWith("playerdata.fat.").size(), 1u) << "kept aside once";
 }
 
 TEST_F(PlayerDataTest, ASceneEnteredDirectlyTakesTheIndexOfItsEntry) {

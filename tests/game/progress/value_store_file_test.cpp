@@ -9,6 +9,7 @@
 
 #include "engine/io/NrbfError.h"
 #include "engine/io/NrbfReader.h"
+#include "engine/io/NrbfTestSupport.h"
 #include "game/progress/ValueStoreFile.h"
 #include "peer/MonoPeer.h"
 #include "peer/PeerVectors.h"
@@ -237,42 +238,6 @@ TEST(ValueStoreFile, GraphsThatAreNoStoreMapNameWhatTheyHold) {
       {"a null key",
        [] { return Broken([](G, C, C pair, C) { pair.members[0].value = NrbfValue(); }); },
        "the key of KeyValuePairs[0] is null, not a string"},
-      {"a value of another primitive type",
-       [] {
-         return Broken(
-             [](G, C, C pair, C) { pair.members[1].value = NrbfPrimitive(std::int64_t{5}); });
-       },
-       "invalid kind: the value of \"x\" is Int64 5, which the store does not keep"},
-      {"a string value",
-       [] { return Broken([](G g, C, C pair, C) { pair.members[1].value = g.AddString("s"); }); },
-       "the value of \"x\" is a string, which the store does not keep"},
-      {"a list of another type",
-       [] {
-         return Broken([](G, C, C, C list) {
-           list.name = "System.Collections.Generic.List`1[[System.Int32, mscorlib]]";
-         });
-       },
-       "the value of \"x\" is class \"System.Collections.Generic.List`1[[System.Int32"},
-      {"a list claiming more items than slots",
-       [] {
-         return Broken(
-             [](G, C, C, C list) { list.members[1].value = NrbfPrimitive(std::int32_t{5}); });
-       },
-       "the list of \"x\" claims 5 items in 4 slots"},
-      {"a list of a negative size",
-       [] {
-         return Broken(
-             [](G, C, C, C list) { list.members[1].value = NrbfPrimitive(std::int32_t{-1}); });
-       },
-       "claims -1 items"},
-      {"an item that is no string",
-       [] {
-         return Broken([](G g, C, C, C list) {
-           std::get<NrbfArray>(g.at(*list.members[0].value.ref())).elements[0] =
-               NrbfPrimitive(true);
-         });
-       },
-       "item 0 of the list of \"x\" is Boolean true, not a string"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,6 +248,71 @@ TEST(ValueStoreFile, GraphsThatAreNoStoreMapNameWhatTheyHold) {
       EXPECT_EQ(e.code(), NrbfErrorCode::InvalidKind) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
+  }
+}
+
+// Values of kinds the store does not use cost nothing but themselves: the other entries load,
+// and each such value is kept as the file holds it, named for messages.
+TEST(ValueStoreFile, ValuesOfOtherKindsAreKeptAsWrittenBesideTheRest) {
+  using G = NrbfGraph&;
+  using C = NrbfClass&;
+  struct Case {
+    const char* name;
+    std::function<void(G, C root, C pair, C list)> change;
+    const char* kind;
+  };
+  const std::vector<Case> cases = {
+      {"another primitive type",
+       [](G, C, C pair, C) { pair.members[1].value = NrbfPrimitive(std::int64_t{5}); }, "Int64 5"},
+      {"a string", [](G g, C, C pair, C) { pair.members[1].value = g.AddString("s"); }, "a string"},
+      {"a list of another type",
+       [](G, C, C, C list) {
+         list.name = "System.Collections.Generic.List`1[[System.Int32, mscorlib]]";
+       },
+       "class \"System.Collections.Generic.List`1[[System.Int32, mscorlib]]\""},
+      {"a list claiming more items than slots",
+       [](G, C, C, C list) { list.members[1].value = NrbfPrimitive(std::int32_t{5}); },
+       "a List`1 of strings that claims 5 items in 4 slots"},
+      {"a list of a negative size",
+       [](G, C, C, C list) { list.members[1].value = NrbfPrimitive(std::int32_t{-1}); },
+       "a List`1 of strings that claims -1 items in 4 slots"},
+      {"a list without a size", [](G, C, C, C list) { list.members[1].name = "count"; },
+       "a List`1 of strings without an Int32 _size"},
+      {"an item that is no string",
+       [](G g, C, C, C list) {
+         // An object[] can hold what a string[] cannot.
+         list.members[0].type = engine::NrbfTypeInfo::ObjectArray();
+         auto& items = std::get<NrbfArray>(g.at(*list.members[0].value.ref()));
+         items.elementType = engine::NrbfTypeInfo::Object();
+         items.elements[0] = NrbfPrimitive(true);
+       },
+       "a List`1 of strings whose item 0 is Boolean true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // "x" is changed; "kept" beside it is not.
+    NrbfGraph g = ValueStoreFile::ToGraph(
+        std::vector<StoreFileEntry>{{"x", List({"a"})}, {"kept", std::int32_t{3}}}, 1);
+    NrbfClass& root = std::get<NrbfClass>(g.at(*g.root.ref()));
+    const NrbfArray& pairs = *g.ArrayAt(root.Find("KeyValuePairs")->value);
+    NrbfClass& pair = std::get<NrbfClass>(g.at(*pairs.elements[0].ref()));
+    NrbfClass& list = std::get<NrbfClass>(g.at(*pair.members[1].value.ref()));
+    c.change(g, root, pair, list);
+    const NrbfValue changed = pair.members[1].value;
+
+    const StoreFileContents read = ValueStoreFile::FromGraph(g);
+    ASSERT_EQ(read.entries.size(), 2u);
+    EXPECT_EQ(std::get<std::int32_t>(read.entries[1].value), 3);
+    const auto* foreign =
+        std::get_if<std::shared_ptr<const StoreForeignValue>>(&read.entries[0].value);
+    ASSERT_TRUE(foreign && *foreign);
+    EXPECT_EQ(ValueStoreFile::KindOf(read.entries[0].value), c.kind);
+
+    // Written back, the value is the same subgraph.
+    const NrbfGraph again = engine::NrbfReader::Read(ValueStoreFile::Encode(read));
+    const NrbfArray& pairsAgain = *again.ArrayAt(RootOf(again).Find("KeyValuePairs")->value);
+    const NrbfValue& written = again.ClassAt(pairsAgain.elements[0])->members[1].value;
+    EXPECT_EQ(engine::test::Dump(again, written), engine::test::Dump(g, changed));
   }
 }
 
