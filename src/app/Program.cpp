@@ -42,6 +42,7 @@
 #include "engine/ui/UITypes.h"
 #include "game/GameTypes.h"
 #include "game/progress/LvlOrder.h"
+#include "game/progress/PlayerDataLoader.h"
 #include "game/vantor/VantorPlugin.h"
 
 namespace app {
@@ -247,7 +248,7 @@ int Program::Run(std::ostream& err) {
       options_.logFile.empty() ? persistentDir / "blubbermere.log" : fs::path(options_.logFile);
   // Start-up problems are reported once, on `err`; the log file keeps every line.
   Log::SetConsole(false);
-  Log::AddFile(logFile);
+  const bool logged = Log::AddFile(logFile);
   struct LogReset {
     ~LogReset() {
       Log::CloseFiles();
@@ -362,7 +363,9 @@ int Program::Run(std::ostream& err) {
   }
 
   // A campaign level started here rather than by the level loader still wins as the campaign's
-  // own entry: its win unlocks the entry after it.
+  // own entry: its win unlocks the entry after it. The entry is looked up in the player's own
+  // campaign, which the loader among the services would read only once the first frame runs.
+  game::PlayerDataLoader::LoadPlayerData();
   game::LvlOrder::EnterSceneDirectly(scene);
   auto load = SceneManager::LoadSceneAsync(scene);
   if (load->failed()) return Fail(err, load->error());
@@ -382,9 +385,11 @@ int Program::Run(std::ostream& err) {
     s.runtime->Frame();
   }
   if (afterLastFrame) afterLastFrame();
-  summary_ = fmt::format("Ran '{}'{} for {} frames, {:.2f} s of game time; the log is {}", scene,
-                         s.window ? "" : " headless", frame, Time::timeAsDouble(),
-                         logFile.string());
+  summary_ =
+      fmt::format("Ran '{}'{} for {} frames, {:.2f} s of game time; {}", scene,
+                  s.window ? "" : " headless", frame, Time::timeAsDouble(),
+                  logged ? "the log is " + logFile.string()
+                         : "there is no log file (" + logFile.string() + " could not be created)");
   Log::Info(summary_);
   s.runtime->Quit();
 

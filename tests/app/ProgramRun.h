@@ -18,8 +18,9 @@ struct ProgramRun {
   std::filesystem::path persistentDir;
   std::function<void(std::int64_t frame)> beforeFrame;
   std::function<void()> afterLastFrame;
-  // What the program wrote on its error stream.
+  // What the program wrote on its error stream, and its closing line.
   std::string error;
+  std::string summary;
 
   // The program's exit code.
   int operator()() {
@@ -39,6 +40,7 @@ struct ProgramRun {
     program.afterLastFrame = afterLastFrame;
     const int code = program.Run(err);
     error = err.str();
+    summary = program.summary();
     return code;
   }
 };

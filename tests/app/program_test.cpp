@@ -15,8 +15,10 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/Screen.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/progress/LvlOrder.h"
+#include "game/progress/PlayerDataFile.h"
 #include "game/progress/PlayerDataLoader.h"
 #include "game/progress/SteamAchievementManager.h"
 
@@ -68,6 +70,7 @@ class ProgramTest : public ::testing::Test {
     run.afterLastFrame = std::move(inspect);
     const int code = run();
     lastError = run.error;
+    lastSummary = run.summary;
     return code;
   }
 
@@ -98,6 +101,7 @@ class ProgramTest : public ::testing::Test {
 
   fs::path dir;
   std::string lastError;
+  std::string lastSummary;
 };
 
 std::vector<std::uint32_t> PositionBits() {
@@ -185,6 +189,71 @@ TEST_F(ProgramTest, ACampaignLevelStartedByNameIsTheCampaignsCurrentEntry) {
         << lastError;
     EXPECT_EQ(index, c.index) << c.scene;
   }
+}
+
+TEST_F(ProgramTest, AStartedLevelIsLookedUpInThePlayersOwnCampaign) {
+  // The player's own table holds lvl3 at index 1, not at 3 as the built-in one does.
+  game::PlayerData data;
+  data.Stage1Levels = std::make_shared<game::LevelList>(game::LevelList{
+      std::make_shared<game::LevelData>(true, "lvl2", "The Biggly Wall"),
+      std::make_shared<game::LevelData>(true, "lvl3", "Shift your Perspective"),
+      std::make_shared<game::LevelData>(false, "lvl4", "Mind the Gap"),
+  });
+  data.Settings = std::make_shared<game::Settings>();
+  fs::create_directories(dir / "save");
+  ASSERT_FALSE(
+      AtomicFile::Write(dir / "save" / "playerdata.fat", game::PlayerDataFile::Encode(data)));
+
+  // A replay of lvl3, a few idle frames long.
+  const fs::path replay = dir / "lvl3.replay";
+  {
+    ReplayHeader header;
+    header.seed = 5;
+    header.scene = "lvl3";
+    auto source = std::make_unique<ManualClock>();
+    ManualClock* clock = source.get();
+    std::string error;
+    auto recorder = InputRecorder::Open(replay, header, std::move(source), &error);
+    ASSERT_TRUE(recorder) << error;
+    recorder->Now();
+    for (int i = 0; i < 3; ++i) {
+      clock->Advance(1.0 / 60.0);
+      recorder->Now();
+      recorder->Append(InputState{});
+    }
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--headless", "--frames", "2", "--scene", "lvl3"},
+        std::vector<std::string>{"--headless", "--replay", replay.string()}}) {
+    SCOPED_TRACE(args.back());
+    int index = -1;
+    ASSERT_EQ(RunProgram(args, [&] { index = game::LvlOrder::CurrentLevel.get(); }), 0)
+        << lastError;
+    EXPECT_EQ(index, 1);
+  }
+}
+
+TEST_F(ProgramTest, TheClosingLineSaysWhenThereIsNoLogFile) {
+  ASSERT_EQ(RunProgram({"--headless", "--frames", "1", "--content",
+                        std::string(BM_TEST_FIXTURES) + "/app_content"}),
+            0)
+      << lastError;
+  EXPECT_NE(lastSummary.find("; the log is " + (dir / "save" / "blubbermere.log").string()),
+            std::string::npos)
+      << lastSummary;
+
+  // A file where the log's folder would be: the log cannot be made.
+  ASSERT_FALSE(AtomicFile::Write(dir / "blocker", std::vector<std::uint8_t>{1}));
+  const fs::path nowhere = dir / "blocker" / "run.log";
+  ASSERT_EQ(RunProgram({"--headless", "--frames", "1", "--content",
+                        std::string(BM_TEST_FIXTURES) + "/app_content", "--log", nowhere.string()}),
+            0)
+      << lastError;
+  EXPECT_NE(
+      lastSummary.find("; there is no log file (" + nowhere.string() + " could not be created)"),
+      std::string::npos)
+      << lastSummary;
+  EXPECT_EQ(lastSummary.find("the log is"), std::string::npos) << lastSummary;
 }
 
 }  // namespace

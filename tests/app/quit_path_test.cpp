@@ -63,9 +63,12 @@ TEST_P(QuitPathTest, ASignalEndsTheRunThroughTheQuitPathAndTheStoreIsSaved) {
   EXPECT_TRUE(fs::exists(dir / "valueStore.fat"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, QuitPathTest, ::testing::Values(SIGINT, SIGTERM),
+// SIGHUP: the terminal the game was started from was closed.
+INSTANTIATE_TEST_SUITE_P(Signals, QuitPathTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) {
-                           return info.param == SIGINT ? "SIGINT" : "SIGTERM";
+                           return info.param == SIGINT    ? "SIGINT"
+                                  : info.param == SIGTERM ? "SIGTERM"
+                                                          : "SIGHUP";
                          });
 
 }  // namespace

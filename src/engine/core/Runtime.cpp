@@ -82,6 +82,8 @@ Runtime::Runtime(RuntimeSettings settings) : settings_(std::move(settings)) {
     g_signalled.store(false);
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
+    // A closed terminal ends the run as a player closing the window does.
+    std::signal(SIGHUP, OnQuitSignal);
   }
   state_->CreationScene();
 }
@@ -91,6 +93,7 @@ Runtime::~Runtime() {
   if (settings_.handleSignals) {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
   }
   g_current = nullptr;
   ResetProcessState();

@@ -47,7 +47,7 @@ struct RuntimeSettings {
   std::filesystem::path generatedContentPath;
   std::filesystem::path dataPath;            // the application's data folder
   std::filesystem::path persistentDataPath;  // saves and the log
-  bool handleSignals = false;                // SIGINT and SIGTERM request the quit path
+  bool handleSignals = false;                // SIGINT, SIGTERM and SIGHUP request the quit path
 };
 
 class Runtime {
