@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@
 #include "game/flow/LevelLoader.h"
 #include "game/flow/TransitionManager.h"
 #include "game/progress/LvlOrder.h"
+#include "game/progress/PlayerDataFile.h"
 #include "game/progress/ValueStore.h"
 #include "game/ui/UIMainScript.h"
 #include "support/EngineTest.h"
@@ -237,7 +239,19 @@ TEST(RoadTest, FromTheMainMenuThroughTheIntroAndTheFirstLevelToTheSecond) {
   EXPECT_EQ(applesInLevelAfterAnnounce, 0);
   EXPECT_EQ(counterInNewLevel, 0);
   EXPECT_EQ(finalIndex, 2);
-  EXPECT_TRUE(fs::exists(run.persistentDir / "playerdata.fat"));
+
+  // The save holds the whole campaign with the intro, lvl1 and lvl2 open.
+  std::ifstream in(run.persistentDir / "playerdata.fat", std::ios::binary);
+  const std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(saved.empty());
+  const game::PlayerData data = game::PlayerDataFile::Decode(saved);
+  ASSERT_TRUE(data.Stage1Levels);
+  ASSERT_EQ(data.Stage1Levels->size(), 43u);
+  std::vector<std::string> unlocked;
+  for (const auto& entry : *data.Stage1Levels)
+    if (entry->IsUnlocked) unlocked.push_back(entry->SceneName);
+  EXPECT_EQ(unlocked,
+            (std::vector<std::string>{"Episode1_IntroAnimationSequence", "lvl1", "lvl2"}));
 }
 
 }  // namespace

@@ -5,14 +5,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ProgramRun.h"
 #include "game/core/GameCore.h"
 #include "game/progress/LvlOrder.h"
+#include "game/progress/PlayerDataFile.h"
 #include "support/EngineTest.h"
 
 namespace app {
@@ -61,8 +64,22 @@ TEST_P(SolutionTest, ItsRecordedSolutionWinsTheLevelUnlocksTheNextAndSaves) {
   EXPECT_TRUE(won) << level.scene;
   EXPECT_NE(ReadFile(run.persistentDir / "blubbermere.log").find("Win!"), std::string::npos);
   EXPECT_TRUE(nextUnlocked) << "entry " << level.index + 1;
-  EXPECT_TRUE(fs::exists(run.persistentDir / "playerdata.fat"));
   EXPECT_GE(current, level.index) << "the level was played as its campaign entry";
+
+  // The file holds the whole campaign with the entry after the level unlocked.
+  const std::string saved = ReadFile(run.persistentDir / "playerdata.fat");
+  ASSERT_FALSE(saved.empty());
+  const game::PlayerData data = game::PlayerDataFile::Decode(
+      std::span(reinterpret_cast<const std::uint8_t*>(saved.data()), saved.size()));
+  ASSERT_TRUE(data.Stage1Levels);
+  ASSERT_EQ(data.Stage1Levels->size(), 43u);
+  std::vector<int> unlocked;
+  for (std::size_t i = 0; i < data.Stage1Levels->size(); ++i)
+    if ((*data.Stage1Levels)[i]->IsUnlocked) unlocked.push_back(static_cast<int>(i));
+  // A first run opens the intro and lvl1; the win opens the entry after the level.
+  EXPECT_EQ(unlocked, (std::vector<int>{0, 1, level.index + 1}));
+  EXPECT_EQ((*data.Stage1Levels)[level.index + 1]->SceneName,
+            "lvl" + std::to_string(level.index + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, SolutionTest,
