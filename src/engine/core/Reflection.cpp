@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
@@ -47,6 +48,23 @@ bool ComponentType::IsA(const ComponentType& other) const {
     if (t == &other) return true;
   return false;
 }
+
+namespace detail {
+
+void SetRange(std::vector<FieldInfo>& fields, double min, double max) {
+  if (fields.empty()) throw std::logic_error("Range() follows the field it bounds");
+  FieldInfo& field = fields.back();
+  const TypeDesc* type = field.type;
+  while (type->kind == TypeKind::List || type->kind == TypeKind::Map) type = type->element;
+  if (type->kind != TypeKind::Int && type->kind != TypeKind::Float &&
+      type->kind != TypeKind::Double)
+    throw std::logic_error(fmt::format("Range() on '{}', which holds no numbers", field.name));
+  if (!(min <= max))
+    throw std::logic_error(fmt::format("Range({}, {}) of '{}' is empty", min, max, field.name));
+  field.range = FieldRange{min, max};
+}
+
+}  // namespace detail
 
 namespace {
 

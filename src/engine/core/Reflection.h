@@ -11,10 +11,16 @@
 //
 // Records (plain structs used as field values) declare `static void Reflect(RecordBuilder<R>&)`.
 // Engine components whose settings have effects register them as properties (getter, setter).
+//
+// A number field whose value sizes work (a count of objects, particles, iterations) declares the
+// values it takes, so that a content file cannot ask for two billion of something:
+//     t.Field("NumberOfFatsoTransitors", &TransitionManager::NumberOfFatsoTransitors).Range(0,
+//     5000)
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -116,9 +122,17 @@ struct TypeDesc {
   std::vector<PersistentCall>* (*calls)(void*) = nullptr;
 };
 
+// The values a number field takes from content, both ends included. On a list or a map it bounds
+// each element.
+struct FieldRange {
+  double min = 0.0;
+  double max = 0.0;
+};
+
 struct FieldInfo {
   std::string name;
   const TypeDesc* type = nullptr;
+  std::optional<FieldRange> range;
   // A plain field: its address inside the owner. Empty for a property.
   std::function<void*(void* owner)> address;
   // A property: read into `out`, write from `in` (values of `type`).
@@ -229,6 +243,10 @@ FieldInfo MakeField(std::string name, M member) {
   return f;
 }
 
+// Bounds the field declared last; a range on anything but numbers (or lists and maps of them),
+// or with min above max, is a mistake of the declaration and throws std::logic_error.
+void SetRange(std::vector<FieldInfo>& fields, double min, double max);
+
 // Field accessors of component types receive the component as a Component* in a void*.
 template <class T>
 T* OwnerAs(void* owner) {
@@ -294,6 +312,12 @@ class TypeBuilder {
     return *this;
   }
 
+  // Bounds the field or property declared just before.
+  TypeBuilder& Range(double min, double max) {
+    detail::SetRange(type_.fields, min, max);
+    return *this;
+  }
+
   TypeBuilder& Alias(std::string name) {
     type_.aliases.push_back(std::move(name));
     return *this;
@@ -315,6 +339,11 @@ class RecordBuilder {
   template <class M>
   RecordBuilder& Field(std::string name, M member) {
     info_.fields.push_back(detail::MakeField<R>(std::move(name), member));
+    return *this;
+  }
+  // Bounds the field declared just before.
+  RecordBuilder& Range(double min, double max) {
+    detail::SetRange(info_.fields, min, max);
     return *this;
   }
 

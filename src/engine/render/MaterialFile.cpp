@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scenefile/Content.h"
+#include "engine/scenefile/ContentNumber.h"
 
 namespace engine {
 namespace {
@@ -91,15 +92,48 @@ class Reader {
     for (const auto& entry : value) ReadProperty(entry.first.Scalar(), entry.second);
   }
 
+  static bool Number(const YAML::Node& node, float& out) {
+    double v = 0.0;
+    if (!node.IsScalar() || scenefile::ParseNumber(node.Scalar(), scenefile::kFloatLimit, v) !=
+                                scenefile::NumberProblem::None)
+      return false;
+    out = static_cast<float>(v);
+    return true;
+  }
+
   bool Numbers(const YAML::Node& node, std::vector<float>& out) {
     if (!node.IsSequence()) return false;
     out.clear();
     for (const auto& n : node) {
       float v = 0.0f;
-      if (!n.IsScalar() || !YAML::convert<float>::decode(n, v)) return false;
+      if (!Number(n, v)) return false;
       out.push_back(v);
     }
     return true;
+  }
+
+  // A number that is NaN, infinite or too large for a float, anywhere in a property's value
+  // (texture offsets included), leaves the whole property out; true when it did.
+  bool RefusedNumber(const std::string& name, const YAML::Node& node, int depth = 0) {
+    if (node.IsScalar()) {
+      double v = 0.0;
+      const auto problem = scenefile::ParseNumber(node.Scalar(), scenefile::kFloatLimit, v);
+      if (problem != scenefile::NumberProblem::NotFinite &&
+          problem != scenefile::NumberProblem::OutOfRange)
+        return false;
+      Problem(node, fmt::format("property '{}' {}", name,
+                                scenefile::DescribeNumberProblem(problem, node.Scalar(),
+                                                                 scenefile::kFloatLimit)));
+      return true;
+    }
+    if (depth > 2) return false;
+    if (node.IsSequence())
+      for (const auto& n : node)
+        if (RefusedNumber(name, n, depth + 1)) return true;
+    if (node.IsMap())
+      for (const auto& entry : node)
+        if (RefusedNumber(name, entry.second, depth + 1)) return true;
+    return false;
   }
 
   bool Vector(const YAML::Node& node, Vector4& out) {
@@ -170,10 +204,11 @@ class Reader {
         "property '{}' is not a number, {{int: n}}, a colour, a vector of 2 to 4 numbers, a "
         "matrix of 16 numbers or {{texture: name}}",
         name);
+    if (RefusedNumber(name, value)) return;
     if (value.IsScalar()) {
       float f = 0.0f;
       Vector4 c;
-      if (YAML::convert<float>::decode(value, f))
+      if (Number(value, f))
         material_.SetFloat(name, f);
       else if (ColorValue(value, c))
         material_.SetVector(name, c);
@@ -212,7 +247,7 @@ class Reader {
     int i = 0;
     Vector4 vec;
     Matrix4x4 m;
-    if (kind == "float" && v.IsScalar() && YAML::convert<float>::decode(v, f))
+    if (kind == "float" && Number(v, f))
       material_.SetFloat(name, f);
     else if (kind == "int" && v.IsScalar() && YAML::convert<int>::decode(v, i))
       material_.SetInt(name, i);

@@ -16,7 +16,10 @@ void ParticleBurst::Reflect(RecordBuilder<ParticleBurst>& r) {
   r.Name("ParticleBurst")
       .Field("time", &ParticleBurst::time)
       .Field("count", &ParticleBurst::count)
+      .Range(0, 100000)
+      // Every update walks every cycle of every burst.
       .Field("cycleCount", &ParticleBurst::cycleCount)
+      .Range(0, 1000)
       .Field("repeatInterval", &ParticleBurst::repeatInterval);
 }
 
@@ -32,8 +35,10 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
       .Field("startRotation", &ParticleSystem::startRotation_)
       .Field("gravityModifier", &ParticleSystem::gravityModifier_)
       .Property("maxParticles", &ParticleSystem::maxParticles, &ParticleSystem::set_maxParticles)
+      .Range(0, 100000)
       .Field("simulationSpace", &ParticleSystem::simulationSpace_)
       .Property("rateOverTime", &ParticleSystem::rateOverTime, &ParticleSystem::set_rateOverTime)
+      .Range(0, 100000)
       .Field("bursts", &ParticleSystem::bursts_)
       .Field("shapeType", &ParticleSystem::shapeType_)
       .Field("shapeRadius", &ParticleSystem::shapeRadius_)

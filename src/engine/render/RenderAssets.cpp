@@ -14,6 +14,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scenefile/Content.h"
+#include "engine/scenefile/ContentNumber.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -80,6 +81,30 @@ bool ReadEnum(const YAML::Node& node, E& out) {
   return false;
 }
 
+// The numbers of a sprite file's setting: one scalar (count 0) or a list of `count`, each
+// finite and within a float. `why` tells what is wrong beyond the form, for the log line.
+bool SidecarNumbers(const YAML::Node& node, std::size_t count, float* out, std::string& why) {
+  auto one = [&](const YAML::Node& n, float& v) {
+    double d = 0.0;
+    const auto problem = n.IsScalar()
+                             ? scenefile::ParseNumber(n.Scalar(), scenefile::kFloatLimit, d)
+                             : scenefile::NumberProblem::NotANumber;
+    if (problem == scenefile::NumberProblem::None) {
+      v = static_cast<float>(d);
+      return true;
+    }
+    if (problem != scenefile::NumberProblem::NotANumber)
+      why = fmt::format(" (one {})", scenefile::DescribeNumberProblem(problem, n.Scalar(),
+                                                                      scenefile::kFloatLimit));
+    return false;
+  };
+  if (count == 0) return one(node, out[0]);
+  if (!node.IsSequence() || node.size() != count) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!one(node[i], out[i])) return false;
+  return true;
+}
+
 std::shared_ptr<void> LoadSprite(const std::string& name, std::string& error) {
   if (!ValidName("Sprite", name, error)) return nullptr;
   Asset<Texture2D> texture = Asset<Texture2D>::Load(name, error);
@@ -105,34 +130,34 @@ std::shared_ptr<void> LoadSprite(const std::string& name, std::string& error) {
         for (const auto& entry : root) {
           const std::string key = entry.first.Scalar();
           const YAML::Node& v = entry.second;
+          float n[4] = {};
+          std::string why;
           if (key == "pixelsPerUnit") {
-            float ppu = 0.0f;
-            if (v.IsScalar() && YAML::convert<float>::decode(v, ppu) && ppu > 0.0f) {
-              pixelsPerUnit = ppu;
+            if (SidecarNumbers(v, 0, n, why) && n[0] > 0.0f) {
+              pixelsPerUnit = n[0];
               explicitDensity = true;
             } else {
-              problem(v, "pixelsPerUnit takes a number above 0");
+              problem(v, "pixelsPerUnit takes a number above 0" + why);
             }
           } else if (key == "pivot") {
-            if (v.IsSequence() && v.size() == 2)
-              pivot = Vector2(v[0].as<float>(), v[1].as<float>());
+            if (SidecarNumbers(v, 2, n, why))
+              pivot = Vector2(n[0], n[1]);
             else
-              problem(v, "pivot takes two numbers [x, y], 0..1 of the sprite");
+              problem(v, "pivot takes two numbers [x, y], 0..1 of the sprite" + why);
           } else if (key == "rect") {
-            if (v.IsSequence() && v.size() == 4)
-              rect = Rect(v[0].as<float>(), v[1].as<float>(), v[2].as<float>(), v[3].as<float>());
+            if (SidecarNumbers(v, 4, n, why))
+              rect = Rect(n[0], n[1], n[2], n[3]);
             else
-              problem(v, "rect takes four numbers [x, y, width, height] in pixels");
+              problem(v, "rect takes four numbers [x, y, width, height] in pixels" + why);
           } else if (key == "filterMode") {
             if (!ReadEnum(v, filter)) problem(v, "filterMode is Point, Bilinear or Trilinear");
           } else if (key == "wrapMode") {
             if (!ReadEnum(v, wrap)) problem(v, "wrapMode is Repeat, Clamp or Mirror");
           } else if (key == "border") {
-            if (v.IsSequence() && v.size() == 4)
-              border =
-                  Vector4(v[0].as<float>(), v[1].as<float>(), v[2].as<float>(), v[3].as<float>());
+            if (SidecarNumbers(v, 4, n, why))
+              border = Vector4(n[0], n[1], n[2], n[3]);
             else
-              problem(v, "border takes four numbers [left, bottom, right, top] in pixels");
+              problem(v, "border takes four numbers [left, bottom, right, top] in pixels" + why);
           } else {
             problem(entry.first, fmt::format("unknown key '{}' (pixelsPerUnit, pivot, rect, "
                                              "filterMode, wrapMode, border)",

@@ -1,6 +1,7 @@
 #include "engine/render/Shader.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -57,6 +58,8 @@ std::vector<float> InitialiserNumbers(std::string_view text) {
       ++p;
       continue;
     }
+    // A literal beyond a float (1e50) gives no default rather than an infinite one.
+    if (!std::isfinite(v)) return {};
     numbers.push_back(v);
     p = end;
   }

@@ -93,6 +93,9 @@ void Content::Register(const fs::path& contentDir) {
 }
 
 void Content::ReadProjectFile(const fs::path& file, const std::string& shownName) {
+  // Every physics step runs the solver this many times: beyond a hundred nothing settles
+  // better, and two billion would never end a step.
+  constexpr FieldRange kIterations{1, 100};
   YAML::Node root;
   try {
     root = YAML::LoadFile(file.string());
@@ -136,9 +139,11 @@ void Content::ReadProjectFile(const fs::path& file, const std::string& shownName
           if (name == "gravity")
             values.Read(v, TypeOf<Vector2>(), &p.gravity, "physics.gravity");
           else if (name == "velocityIterations")
-            p.velocityIterations = v.as<int>();
+            values.Read(v, TypeOf<int>(), &p.velocityIterations, "physics.velocityIterations",
+                        kIterations);
           else if (name == "positionIterations")
-            p.positionIterations = v.as<int>();
+            values.Read(v, TypeOf<int>(), &p.positionIterations, "physics.positionIterations",
+                        kIterations);
           else if (name == "continuousCollision")
             p.continuousCollision = v.as<bool>();
           else if (name == "sleeping")

@@ -205,15 +205,7 @@ class Reader {
         }
         const FieldInfo* field = type.FindField(key);
         if (!field) Fail(entry.first, fmt::format("{} has no field '{}'", p.typeName, key));
-        const std::string shown = p.typeName + "." + key;
-        if (field->isProperty()) {
-          std::shared_ptr<void> value = field->type->make();
-          field->get(p.component, value.get());
-          values_.Read(entry.second, *field->type, value.get(), shown);
-          field->set(p.component, value.get());
-        } else {
-          values_.Read(entry.second, *field->type, field->address(p.component), shown);
-        }
+        values_.ReadField(entry.second, *field, p.component, p.typeName + "." + key);
       }
     }
     pending_.clear();

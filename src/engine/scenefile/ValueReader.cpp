@@ -1,9 +1,12 @@
 #include "engine/scenefile/ValueReader.h"
 
+#include <climits>
+
 #include <fmt/format.h>
 
 #include "engine/core/ContentError.h"
 #include "engine/core/GameObject.h"
+#include "engine/scenefile/ContentNumber.h"
 
 namespace engine::scenefile {
 namespace {
@@ -18,17 +21,55 @@ void ValueReader::Fail(const YAML::Node& node, const std::string& message) const
   throw ContentError(fmt::format("{}:{}: {}", file_, LineOf(node), message));
 }
 
-float ValueReader::Number(const YAML::Node& node, const std::string& key) const {
+double ValueReader::Real(const YAML::Node& node, const std::string& key, double limit) const {
   if (!node.IsScalar()) Fail(node, fmt::format("{} expects a number", key));
-  try {
-    return node.as<float>();
-  } catch (const YAML::Exception&) {
-    Fail(node, fmt::format("{} expects a number, not '{}'", key, node.Scalar()));
+  double value = 0.0;
+  const NumberProblem problem = ParseNumber(node.Scalar(), limit, value);
+  if (problem != NumberProblem::None)
+    Fail(node, fmt::format("{} {}", key, DescribeNumberProblem(problem, node.Scalar(), limit)));
+  return value;
+}
+
+float ValueReader::Number(const YAML::Node& node, const std::string& key) const {
+  return static_cast<float>(Real(node, key, kFloatLimit));
+}
+
+int ValueReader::Whole(const YAML::Node& node, const std::string& key) const {
+  if (!node.IsScalar()) Fail(node, fmt::format("{} expects a whole number", key));
+  long long value = 0;
+  switch (ParseWhole(node.Scalar(), INT_MIN, INT_MAX, value)) {
+    case WholeProblem::None:
+      return static_cast<int>(value);
+    case WholeProblem::OutOfRange:
+      Fail(node, fmt::format("{} is out of range: {} (a whole number from {} to {})", key,
+                             node.Scalar(), INT_MIN, INT_MAX));
+    case WholeProblem::NotAWholeNumber:
+      break;
+  }
+  Fail(node, fmt::format("{} expects a whole number, not '{}'", key, node.Scalar()));
+}
+
+void ValueReader::CheckRange(const YAML::Node& node, double value, const FieldRange& range,
+                             const std::string& key) const {
+  if (value < range.min || value > range.max)
+    Fail(node,
+         fmt::format("{} is {}, outside its range {} to {}", key, value, range.min, range.max));
+}
+
+void ValueReader::ReadField(const YAML::Node& node, const FieldInfo& field, void* owner,
+                            const std::string& key) const {
+  if (field.isProperty()) {
+    std::shared_ptr<void> value = field.type->make();
+    field.get(owner, value.get());
+    Read(node, *field.type, value.get(), key, field.range);
+    field.set(owner, value.get());
+  } else {
+    Read(node, *field.type, field.address(owner), key, field.range);
   }
 }
 
 void ValueReader::Read(const YAML::Node& node, const TypeDesc& type, void* value,
-                       const std::string& key) const {
+                       const std::string& key, const std::optional<FieldRange>& range) const {
   auto numbers = [&](std::size_t min, std::size_t max, std::initializer_list<const char*> names) {
     std::vector<float> out;
     if (node.IsSequence()) {
@@ -63,24 +104,24 @@ void ValueReader::Read(const YAML::Node& node, const TypeDesc& type, void* value
         Fail(node, fmt::format("{} expects true or false", key));
       }
       return;
-    case TypeKind::Int:
-      try {
-        *static_cast<int*>(value) = node.as<int>();
-      } catch (const YAML::Exception&) {
-        Fail(node, fmt::format("{} expects a whole number", key));
-      }
+    case TypeKind::Int: {
+      const int v = Whole(node, key);
+      if (range) CheckRange(node, v, *range, key);
+      *static_cast<int*>(value) = v;
       return;
-    case TypeKind::Float:
-      *static_cast<float*>(value) = Number(node, key);
+    }
+    case TypeKind::Float: {
+      const float v = Number(node, key);
+      if (range) CheckRange(node, v, *range, key);
+      *static_cast<float*>(value) = v;
       return;
-    case TypeKind::Double:
-      if (!node.IsScalar()) Fail(node, fmt::format("{} expects a number", key));
-      try {
-        *static_cast<double*>(value) = node.as<double>();
-      } catch (const YAML::Exception&) {
-        Fail(node, fmt::format("{} expects a number", key));
-      }
+    }
+    case TypeKind::Double: {
+      const double v = Real(node, key, kDoubleLimit);
+      if (range) CheckRange(node, v, *range, key);
+      *static_cast<double*>(value) = v;
       return;
+    }
     case TypeKind::String:
       if (node.IsNull()) {
         static_cast<std::string*>(value)->clear();
@@ -197,7 +238,7 @@ void ValueReader::Read(const YAML::Node& node, const TypeDesc& type, void* value
       if (!node.IsSequence()) Fail(node, fmt::format("{} expects a list", key));
       type.resize(value, node.size());
       for (std::size_t i = 0; i < node.size(); ++i)
-        Read(node[i], *type.element, type.at(value, i), fmt::format("{}[{}]", key, i));
+        Read(node[i], *type.element, type.at(value, i), fmt::format("{}[{}]", key, i), range);
       return;
     }
     case TypeKind::Map: {
@@ -206,7 +247,8 @@ void ValueReader::Read(const YAML::Node& node, const TypeDesc& type, void* value
       if (!node.IsMap()) Fail(node, fmt::format("{} expects a map", key));
       for (const auto& entry : node) {
         const std::string k = entry.first.as<std::string>();
-        Read(entry.second, *type.element, type.insert(value, k), fmt::format("{}.{}", key, k));
+        Read(entry.second, *type.element, type.insert(value, k), fmt::format("{}.{}", key, k),
+             range);
       }
       return;
     }
@@ -218,7 +260,7 @@ void ValueReader::Read(const YAML::Node& node, const TypeDesc& type, void* value
         for (const FieldInfo& f : type.record->fields)
           if (f.name == name) field = &f;
         if (!field) Fail(entry.first, fmt::format("{} has no field '{}'", type.name, name));
-        Read(entry.second, *field->type, field->address(value), key + "." + name);
+        ReadField(entry.second, *field, value, key + "." + name);
       }
       return;
     }
@@ -293,16 +335,22 @@ void ValueReader::ReadEvent(const YAML::Node& node, const TypeDesc& type, void* 
     if (entry["dynamic"] && entry["dynamic"].as<bool>()) call.mode = PersistentCall::Mode::Dynamic;
     if (const YAML::Node arg = entry["argument"]) {
       call.mode = PersistentCall::Mode::Static;
-      // The scalar's own form decides the kind: true/false, whole number, number, text.
+      // The scalar's own form decides the kind: true/false, whole number, number, text. What
+      // reads as a number but is not finite or too large is a mistake, not a text.
       bool b;
       int i;
-      float f;
+      double f = 0.0;
+      const NumberProblem problem =
+          arg.IsScalar() ? ParseNumber(arg.Scalar(), kFloatLimit, f) : NumberProblem::NotANumber;
       if (YAML::convert<bool>::decode(arg, b))
         call.argument = b;
       else if (YAML::convert<int>::decode(arg, i))
         call.argument = i;
-      else if (YAML::convert<float>::decode(arg, f))
-        call.argument = f;
+      else if (problem == NumberProblem::None)
+        call.argument = static_cast<float>(f);
+      else if (problem != NumberProblem::NotANumber)
+        Fail(arg, fmt::format("{}: the argument {}", key,
+                              DescribeNumberProblem(problem, arg.Scalar(), kFloatLimit)));
       else
         call.argument = arg.as<std::string>();
     }

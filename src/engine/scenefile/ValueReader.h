@@ -19,9 +19,12 @@
 //   lists, string-keyed maps, records  YAML sequences and maps
 //   Event                              a list of {target: "#id", operation: Name,
 //                                      component: Type, argument: value, dynamic: true}
-// A wrong form throws ContentError naming file, line and key.
+// Every number is finite and fits its field's type (engine/scenefile/ContentNumber.h), and lies
+// within the field's declared range when it has one. A wrong form throws ContentError naming
+// file, line and key.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,15 +42,23 @@ class ValueReader {
   ValueReader(std::string file, Resolver resolver)
       : file_(std::move(file)), resolve_(std::move(resolver)) {}
 
-  // `key` names the value in error messages ("GameCore.burgerCooldown").
-  void Read(const YAML::Node& node, const TypeDesc& type, void* value,
-            const std::string& key) const;
+  // `key` names the value in error messages ("GameCore.burgerCooldown"). `range` bounds the
+  // number (or each number of a list or map) read.
+  void Read(const YAML::Node& node, const TypeDesc& type, void* value, const std::string& key,
+            const std::optional<FieldRange>& range = std::nullopt) const;
+  // A reflected field or property of `owner`, with the field's range.
+  void ReadField(const YAML::Node& node, const FieldInfo& field, void* owner,
+                 const std::string& key) const;
 
   [[noreturn]] void Fail(const YAML::Node& node, const std::string& message) const;
   const std::string& file() const { return file_; }
 
  private:
   float Number(const YAML::Node& node, const std::string& key) const;
+  double Real(const YAML::Node& node, const std::string& key, double limit) const;
+  int Whole(const YAML::Node& node, const std::string& key) const;
+  void CheckRange(const YAML::Node& node, double value, const FieldRange& range,
+                  const std::string& key) const;
   void ReadReference(const YAML::Node& node, const TypeDesc& type, void* value,
                      const std::string& key) const;
   void ReadEvent(const YAML::Node& node, const TypeDesc& type, void* value,

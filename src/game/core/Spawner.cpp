@@ -12,7 +12,9 @@
 namespace game {
 
 void Spawner::Reflect(engine::TypeBuilder<Spawner>& t) {
+  // Each one is a body of its own, and a frame may spawn all that remain.
   t.Field("amount", &Spawner::amount)
+      .Range(0, 10000)
       .Field("spawnDuration", &Spawner::spawnDuration)
       .Field("templateToSpawn", &Spawner::templateToSpawn)
       .Field("randomDistance", &Spawner::randomDistance)

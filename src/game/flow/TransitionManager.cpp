@@ -42,8 +42,11 @@ Vector3 ScreenToWorld(float x, float y) {
 
 void TransitionManager::Reflect(engine::TypeBuilder<TransitionManager>& t) {
   t.Field("FatsoTransitors", &TransitionManager::FatsoTransitors)
+      // Ten times the usual curtain; every figure is an object made before the first scene.
       .Field("NumberOfFatsoTransitors", &TransitionManager::NumberOfFatsoTransitors)
+      .Range(0, 3000)
       .Field("MobileNumberOfFatsoTransitors", &TransitionManager::MobileNumberOfFatsoTransitors)
+      .Range(0, 3000)
       .Field("RandomScaleRangeMax", &TransitionManager::RandomScaleRangeMax)
       .Field("defaultTransitionTime", &TransitionManager::defaultTransitionTime)
       .Field("FatsoTemplate", &TransitionManager::FatsoTemplate)

@@ -180,6 +180,12 @@ TEST_F(MaterialFileTest, AMistakeIsLoggedWithTheFileAndLineAndTheRestOfTheFileIs
       {"a texture name leaving its folder", "_Tint: {texture: ../secret}",
        "is not a valid Texture2D name"},
       {"a texture given as a list", "_Tint: {texture: [a, b]}", "texture takes a texture's name"},
+      // A shader handed NaN or an infinity draws nothing, or everything, with no word why.
+      {"a float that is not a number", "_Tint: .nan", "property '_Tint' is '.nan', not a finite"},
+      {"a colour with an infinity", "_Tint: [1, .inf, 0]", "property '_Tint' is '.inf', not a"},
+      {"a long form too large", "_Tint: {float: 1e39}", "property '_Tint' is out of range: 1e39"},
+      {"a texture's scale of an infinity", "_Tint: {texture: white, scale: [1, -.inf]}",
+       "property '_Tint' is '-.inf', not a finite"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,3 +1,4 @@
+#include <fstream>
 #include <map>
 
 #include <gmock/gmock.h>
@@ -26,7 +27,8 @@ struct Entry {
     r.Name("Entry")
         .Field("name", &Entry::name)
         .Field("entryTemplate", &Entry::entryTemplate)
-        .Field("weight", &Entry::weight);
+        .Field("weight", &Entry::weight)
+        .Range(0, 10);
   }
 };
 
@@ -62,6 +64,8 @@ class Kinds : public Component {
   Template spawn;
   Asset<Material> material;
   std::vector<int> numbers;
+  int crowd = 0;
+  std::vector<int> crowds;
   std::map<std::string, float> volumes;
   std::vector<Entry> entries;
   Event<> onHit;
@@ -92,14 +96,24 @@ void Kinds::Reflect(TypeBuilder<Kinds>& t) {
       .Field("spawn", &Kinds::spawn)
       .Field("material", &Kinds::material)
       .Field("numbers", &Kinds::numbers)
+      .Field("crowd", &Kinds::crowd)
+      .Range(0, 500)
+      .Field("crowds", &Kinds::crowds)
+      .Range(0, 500)
       .Field("volumes", &Kinds::volumes)
       .Field("entries", &Kinds::entries)
       .Field("onHit", &Kinds::onHit)
       .Property("property", &Kinds::property, &Kinds::set_property)
+      .Range(-2, 2)
       .Operation("Hit", &Kinds::Hit);
 }
 
 namespace {
+
+struct Case {
+  const char* yaml;
+  const char* message;
+};
 
 using scenefile::Content;
 using scenefile::SceneFile;
@@ -276,6 +290,94 @@ TEST_F(SceneFileTest, MistakesNameFileLineAndKey) {
   }
 }
 
+// A NaN or an infinity in a body's position aborts inside the physics library, far from the
+// file that held it; a number no float holds would turn into one.
+TEST_F(SceneFileTest, EveryNumberIsFiniteAndFitsItsField) {
+  const Case cases[] = {
+      {"objects:\n  - transform: {position: [.nan, 0, 0]}\n",
+       "text.yaml:2: transform.position is '.nan', not a finite number"},
+      {"objects:\n  - transform: {position: {x: 1, y: -.inf}}\n",
+       "text.yaml:2: transform.position is '-.inf', not a finite number"},
+      {"objects:\n  - transform:\n      scale: .Inf\n",
+       "text.yaml:3: transform.scale is '.Inf', not a finite number"},
+      {"objects:\n  - transform: {rotation: 1e300}\n",
+       "text.yaml:2: transform.rotation is out of range: 1e300 (a float holds at most 3.4e+38)"},
+      {"objects:\n  - components:\n      - type: Kinds\n        speed: 1e300\n",
+       "text.yaml:4: Kinds.speed is out of range: 1e300"},
+      {"objects:\n  - components:\n      - type: Kinds\n        speed: nan\n",
+       "text.yaml:4: Kinds.speed is 'nan', not a finite number"},
+      {"objects:\n  - components:\n      - type: Kinds\n        precise: .NaN\n",
+       "text.yaml:4: Kinds.precise is '.NaN', not a finite number"},
+      {"objects:\n  - components:\n      - type: Kinds\n        precise: 1e999\n",
+       "text.yaml:4: Kinds.precise is out of range: 1e999"},
+      {"objects:\n  - components:\n      - type: Kinds\n        count: 3000000000\n",
+       "text.yaml:4: Kinds.count is out of range: 3000000000"},
+      {"objects:\n  - components:\n      - type: Kinds\n        tint: [1, .nan, 0]\n",
+       "text.yaml:4: Kinds.tint is '.nan', not a finite number"},
+      {"objects:\n  - components:\n      - type: Kinds\n        curve: [[0, 0], [1, .inf]]\n",
+       "text.yaml:4: Kinds.curve is '.inf', not a finite number"},
+      {"objects:\n  - components:\n      - type: Kinds\n        volumes: {music: .nan}\n",
+       "text.yaml:4: Kinds.volumes.music is '.nan', not a finite number"},
+      {"objects:\n  - components:\n      - type: Kinds\n        entries: [{weight: .inf}]\n",
+       "text.yaml:4: Kinds.entries[0].weight is '.inf', not a finite number"},
+      {"objects:\n  - id: a\n    components:\n      - type: Kinds\n        onHit:\n"
+       "          - {target: \"#a\", operation: Hit, argument: .inf}\n",
+       "text.yaml:6: Kinds.onHit: the argument is '.inf', not a finite number"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THAT(LoadError(c.yaml), ::testing::HasSubstr(c.message)) << c.yaml;
+  }
+
+  // What was read before stays as it was read.
+  Load(R"(
+objects:
+  - name: Holder
+    transform: {position: [+1.5, 1e-50, -2]}
+    components:
+      - type: Kinds
+        speed: 3.4e38
+        precise: 1e300
+        count: 0x10
+)");
+  GameObject* holder = GameObject::Find("Holder");
+  EXPECT_EQ(holder->transform()->localPosition(), Vector3(1.5f, 0, -2));
+  auto* k = holder->GetComponent<Kinds>();
+  EXPECT_FLOAT_EQ(k->speed, 3.4e38f);
+  EXPECT_DOUBLE_EQ(k->precise, 1e300);
+  EXPECT_EQ(k->count, 16);
+}
+
+TEST_F(SceneFileTest, ANumberOutsideItsFieldsRangeStopsTheLoad) {
+  struct Case {
+    const char* field;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"crowd: 501", "text.yaml:4: Kinds.crowd is 501, outside its range 0 to 500"},
+      {"crowd: -1", "text.yaml:4: Kinds.crowd is -1, outside its range 0 to 500"},
+      {"crowds: [1, 2000000000]", "Kinds.crowds[1] is 2000000000, outside its range 0 to 500"},
+      {"entries: [{weight: 11}]", "Kinds.entries[0].weight is 11, outside its range 0 to 10"},
+      {"property: 2.5", "Kinds.property is 2.5, outside its range -2 to 2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THAT(LoadError(std::string("objects:\n  - components:\n      - type: Kinds\n        ") +
+                          c.field + "\n"),
+                ::testing::HasSubstr(c.message))
+        << c.field;
+  }
+  Load(
+      "objects:\n  - name: Edge\n    components:\n      - {type: Kinds, crowd: 500, crowds: "
+      "[0]}\n");
+  EXPECT_EQ(GameObject::Find("Edge")->GetComponent<Kinds>()->crowd, 500)
+      << "both ends are in range";
+
+  RecordInfo record;
+  RecordBuilder<Entry> builder(record);
+  EXPECT_THROW(builder.Field("name", &Entry::name).Range(0, 1), std::logic_error)
+      << "a range bounds numbers only";
+  EXPECT_THROW(builder.Field("weight", &Entry::weight).Range(2, 1), std::logic_error);
+}
+
 TEST_F(SceneFileTest, ABrokenSceneFileLeavesNothingBehind) {
   SceneManager::LoadScene("first");
   auto op = SceneManager::LoadSceneAsync("broken");
@@ -295,6 +397,28 @@ TEST_F(SceneFileTest, ProjectSettingsComeFromProjectYaml) {
   EXPECT_TRUE(ProjectSettings::physics2D().Collides(8, 9));
   EXPECT_TRUE(SceneManager::Exists("first"));
   EXPECT_TRUE(Templates::Has("burger"));
+}
+
+TEST_F(SceneFileTest, ProjectSettingsAreFiniteAndBounded) {
+  const std::filesystem::path folder = test::FreshTestFolder("project_numbers");
+  const Case cases[] = {
+      {"physics:\n  gravity: [0, .nan]\n",
+       "project.yaml:2: physics.gravity is '.nan', not a finite number"},
+      {"physics:\n  velocityIterations: 2000000000\n",
+       "project.yaml:2: physics.velocityIterations is 2000000000, outside its range 1 to 100"},
+      {"physics:\n  positionIterations: 0\n",
+       "project.yaml:2: physics.positionIterations is 0, outside its range 1 to 100"},
+  };
+  for (const Case& c : cases) {
+    const auto file = folder / "project.yaml";
+    std::ofstream(file) << c.yaml;
+    try {
+      Content::ReadProjectFile(file, "project.yaml");
+      ADD_FAILURE() << "read: " << c.yaml;
+    } catch (const ContentError& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
+    }
+  }
 }
 
 TEST_F(SceneFileTest, RecordAssetsAreSharedAndCheckedByName) {

@@ -1,4 +1,7 @@
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -6,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowTest.h"
+#include "engine/core/ContentError.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Log.h"
 #include "engine/input/Device.h"
@@ -14,6 +18,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scenefile/Content.h"
+#include "engine/scenefile/SceneFile.h"
 
 namespace game {
 namespace {
@@ -239,6 +244,31 @@ TEST_F(TransitionManagerTest, TheContentTemplateMakesThreeHundredSpriteFiguresAb
     }
   }
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+// Two billion figures would be made in one frame that no signal ends.
+TEST_F(TransitionManagerTest, TheContentTemplateCannotAskForMoreFiguresThanACurtainHolds) {
+  engine::RegisterCoreTypes();
+  engine::RegisterPhysicsTypes();
+  engine::RegisterRenderTypes();
+  engine::ComponentTypes::Add(engine::ComponentTypeOf<TransitionManager>());
+  engine::RegisterRenderAssets();
+  engine::scenefile::Content::Register(BM_CONTENT_DIR);
+  std::ifstream in(std::filesystem::path(BM_CONTENT_DIR) / "templates" / "transition_manager.yaml");
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (const char* field : {"NumberOfFatsoTransitors: 300", "MobileNumberOfFatsoTransitors: 100"}) {
+    ASSERT_NE(text.find(field), std::string::npos) << field;
+    std::string changed = text;
+    const std::string name = std::string(field).substr(0, std::string(field).find(':'));
+    changed.replace(changed.find(field), std::string(field).size(), name + ": 2000000000");
+    try {
+      engine::scenefile::SceneFile::ReadTemplateText(changed, "transition_manager.yaml");
+      ADD_FAILURE() << name << " of two billion was taken";
+    } catch (const engine::ContentError& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr("TransitionManager." + name +
+                                                 " is 2000000000, outside its range 0 to 3000"));
+    }
+  }
 }
 
 }  // namespace
