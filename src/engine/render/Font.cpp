@@ -1,12 +1,84 @@
 #include "engine/render/Font.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <type_traits>
+#include <unordered_set>
 
 #include <fmt/format.h>
-#include <stb_truetype.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/FontFileCheck.h"
+
+// The font library is compiled here, its functions private to this file, so that its checks
+// end the operation at hand instead of the program: a failed one throws, and what the library
+// had allocated for the operation is freed. The file check makes them rare; they are the last
+// line behind it.
+namespace engine::font_library {
+
+struct Fault : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] inline void Failed(const char* what) {
+  throw Fault(what);
+}
+
+// The allocations of the operation under way (main thread only, as fonts are).
+inline std::unordered_set<void*>*& Live() {
+  static std::unordered_set<void*>* live = nullptr;
+  return live;
+}
+inline void* Allocate(std::size_t size) {
+  void* p = std::malloc(size);
+  if (p && Live()) Live()->insert(p);
+  return p;
+}
+inline void Release(void* p) {
+  if (p && Live()) Live()->erase(p);
+  std::free(p);
+}
+
+// Runs one call into the library; a failed check inside frees its allocations and rethrows.
+template <class F>
+auto Guarded(F&& call) {
+  std::unordered_set<void*> live;
+  std::unordered_set<void*>* outer = Live();
+  Live() = &live;
+  try {
+    if constexpr (std::is_void_v<decltype(call())>) {
+      call();
+      Live() = outer;
+    } else {
+      auto result = call();
+      Live() = outer;
+      return result;
+    }
+  } catch (...) {
+    for (void* p : live) std::free(p);
+    Live() = outer;
+    throw;
+  }
+}
+
+}  // namespace engine::font_library
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#define STBTT_assert(x) ((x) ? (void)0 : ::engine::font_library::Failed(#x))
+#define STBTT_malloc(x, u) ((void)(u), ::engine::font_library::Allocate(x))
+#define STBTT_free(x, u) ((void)(u), ::engine::font_library::Release(x))
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wtype-limits"
+#include <stb_truetype.h>
+#pragma GCC diagnostic pop
 
 namespace engine {
 namespace {
@@ -22,27 +94,42 @@ struct Range {
 constexpr Range kRanges[] = {{0x20, 0x7E}, {0xA0, 0xFF}, {0x2010, 0x2027}, {0x2030, 0x203A},
                              {0x20AC, 0x20AC}, {0x2122, 0x2122}};
 
+std::vector<char32_t> AtlasCodepoints() {
+  std::vector<char32_t> codepoints;
+  for (const Range& r : kRanges)
+    for (char32_t c = r.first; c <= r.last; ++c) codepoints.push_back(c);
+  return codepoints;
+}
+
 }  // namespace
 
 struct Font::Impl {
   std::vector<unsigned char> data;
   stbtt_fontinfo info{};
   float emScale = 1.0f;  // font units to ems
+  std::unordered_map<char32_t, int> glyphIndex;  // of the atlas's code points; 0: none
 };
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
+  std::error_code ec;
+  // A folder opens as a file does, and its first read throws.
+  std::ifstream in;
+  if (!std::filesystem::is_directory(file, ec)) in.open(file, std::ios::binary);
   if (!in) {
     error = fmt::format("{}: cannot be opened", file.string());
     return nullptr;
   }
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  auto font = FromData(std::move(data), file.string(), error);
-  return font;
+  std::vector<unsigned char> data;
+  try {
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    error = fmt::format("{}: cannot be read", file.string());
+    return nullptr;
+  }
+  return FromData(std::move(data), file.string(), error);
 }
 
 std::shared_ptr<Font> Font::FromData(std::vector<unsigned char> data, std::string name,
@@ -56,10 +143,29 @@ std::shared_ptr<Font> Font::FromData(std::vector<unsigned char> data, std::strin
 
 bool Font::Init(std::string& error) {
   Impl& f = *impl_;
-  const int offset =
-      f.data.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(f.data.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&f.info, f.data.data(), offset)) {
-    error = fmt::format("{}: not a TrueType or OpenType font", name_);
+  const std::vector<char32_t> codepoints = AtlasCodepoints();
+  const detail::FontFileCheck::Result check = detail::FontFileCheck::Check(f.data, codepoints);
+  if (!check.problem.empty()) {
+    error = fmt::format("{}: not a font that can be read ({})", name_, check.problem);
+    return false;
+  }
+  try {
+    font_library::Guarded([&] {
+      if (!stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0)))
+        throw font_library::Fault("the library does not take it");
+      // Every outline the atlas draws, read once now, so that a broken one is found while the
+      // font is loaded rather than when the first text is drawn.
+      for (std::size_t i = 0; i < codepoints.size(); ++i) {
+        f.glyphIndex.emplace(codepoints[i], check.glyphs[i]);
+        stbtt_vertex* shape = nullptr;
+        stbtt_GetGlyphShape(&f.info, check.glyphs[i], &shape);
+        stbtt_FreeShape(&f.info, shape);
+        int x0, y0, x1, y1;
+        stbtt_GetGlyphBox(&f.info, check.glyphs[i], &x0, &y0, &x1, &y1);
+      }
+    });
+  } catch (const font_library::Fault& e) {
+    error = fmt::format("{}: not a font that can be read ({})", name_, e.what());
     return false;
   }
   f.emScale = stbtt_ScaleForMappingEmToPixels(&f.info, 1.0f);
@@ -74,6 +180,18 @@ bool Font::Init(std::string& error) {
 void Font::Bake() const {
   if (baked_) return;
   baked_ = true;
+  try {
+    font_library::Guarded([&] { BakeAtlas(); });
+  } catch (const font_library::Fault& e) {
+    glyphs_.clear();
+    atlas_ = nullptr;
+    Log::Error(fmt::format("{}: the glyph atlas could not be baked ({}); its text is not drawn",
+                           name_, e.what()));
+  }
+  if (!atlas_) atlas_ = Texture2D::Create(1, 1, Color32(255, 255, 255, 0));
+}
+
+void Font::BakeAtlas() const {
   Impl& f = *impl_;
   for (int size = 1024; size <= 4096; size *= 2) {
     std::vector<unsigned char> coverage(static_cast<std::size_t>(size) * size);
@@ -100,8 +218,7 @@ void Font::Bake() const {
     for (std::size_t i = 0; i < std::size(kRanges); ++i) {
       for (int c = 0; c < ranges[i].num_chars; ++c) {
         const char32_t codepoint = kRanges[i].first + static_cast<char32_t>(c);
-        if (codepoint != ' ' && stbtt_FindGlyphIndex(&f.info, static_cast<int>(codepoint)) == 0)
-          continue;
+        if (codepoint != ' ' && f.glyphIndex.at(codepoint) == 0) continue;
         float x = 0.0f, y = 0.0f;
         stbtt_aligned_quad q;
         stbtt_GetPackedQuad(chars[i].data(), size, size, c, &x, &y, &q, 0);
@@ -127,7 +244,6 @@ void Font::Bake() const {
     return;
   }
   Log::Error(fmt::format("{}: the glyph atlas could not be baked; its text is not drawn", name_));
-  atlas_ = Texture2D::Create(1, 1, Color32(255, 255, 255, 0));
 }
 
 const Glyph* Font::FindGlyph(char32_t codepoint) const {
@@ -137,8 +253,11 @@ const Glyph* Font::FindGlyph(char32_t codepoint) const {
 }
 
 float Font::Kerning(char32_t left, char32_t right) const {
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
-                                                          static_cast<int>(right))) *
+  // Only the atlas's glyphs were checked, and only they are drawn.
+  const auto a = impl_->glyphIndex.find(left);
+  const auto b = impl_->glyphIndex.find(right);
+  if (a == impl_->glyphIndex.end() || b == impl_->glyphIndex.end()) return 0.0f;
+  return static_cast<float>(stbtt_GetGlyphKernAdvance(&impl_->info, a->second, b->second)) *
          impl_->emScale;
 }
 

@@ -32,7 +32,7 @@ class Font {
   static constexpr const char* kAssetKind = "Font";
 
   // Reads the file; null with `error` set (naming the file) when it is not a font stb_truetype
-  // reads.
+  // reads inside its bytes: a damaged file is refused here, never handed to the library.
   static std::shared_ptr<Font> Load(const std::filesystem::path& file, std::string& error);
   static std::shared_ptr<Font> FromData(std::vector<unsigned char> data, std::string name,
                                         std::string& error);
@@ -59,6 +59,7 @@ class Font {
   Font();
   bool Init(std::string& error);
   void Bake() const;
+  void BakeAtlas() const;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

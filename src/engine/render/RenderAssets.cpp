@@ -184,9 +184,15 @@ std::shared_ptr<void> LoadFont(const std::string& name, std::string& error) {
   for (const char* extension : {".otf", ".ttf"}) {
     const fs::path file = Application::FindContentFile(fs::path("fonts") / (name + extension));
     if (file.empty()) continue;
-    auto font = Font::Load(file, error);
-    if (!font) error = fmt::format("{}", error);
-    return font;
+    if (auto font = Font::Load(file, error)) return font;
+    // A damaged font file is the game's to mend, not the player's: its text still shows.
+    std::string fallbackError;
+    Asset<Font> fallback;
+    if (name != "Fallback") fallback = Asset<Font>::Load("Fallback", fallbackError);
+    if (!fallback) return nullptr;
+    Log::Error(
+        fmt::format("{}; text in the font {} is shown in the built-in font instead", error, name));
+    return fallback.shared();
   }
   error = fmt::format("no Font named '{}' (fonts/{}.otf or .ttf is in neither content folder)",
                       name, name);
