@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
 #include <unistd.h>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -135,7 +137,9 @@ std::optional<int> Program::ParseCommandLine(int argc, const char* const* argv, 
   cli.add_option("--scene", options_.scene, "Scene to start with (default: the project's)");
   cli.add_flag("--headless", options_.headless, "Run without a window");
   cli.add_option("--frames", options_.frames, "Stop after N frames");
-  cli.add_option("--seed", options_.seed, "Random seed of the run (default: a fresh one)");
+  // Read as text: CLI11 would wrap "-1" round to the largest seed.
+  std::string seed;
+  cli.add_option("--seed", seed, "Random seed of the run (default: a fresh one)");
   cli.add_option("--record", options_.record, "Write the run's input to FILE");
   cli.add_option("--replay", options_.replay, "Play the input recorded in FILE");
   cli.add_option("--data-dir", options_.dataDir, "The game's data folder (custom levels)");
@@ -161,6 +165,25 @@ std::optional<int> Program::ParseCommandLine(int argc, const char* const* argv, 
     return 0;
   } catch (const CLI::ParseError& e) {
     return Fail(err, fmt::format("{} (see --help)", e.what()), 2);
+  }
+  if (!seed.empty()) {
+    std::uint64_t value = 0;
+    const char* end = seed.data() + seed.size();
+    const auto [stop, ec] = std::from_chars(seed.data(), end, value);
+    if (ec != std::errc() || stop != end)
+      return Fail(err,
+                  fmt::format("--seed takes a whole number from 0 to {}, not '{}' (see --help)",
+                              UINT64_MAX, seed),
+                  2);
+    options_.seed = value;
+  }
+  if (!options_.contentDir.empty()) {
+    std::error_code ec;
+    if (!fs::exists(options_.contentDir, ec))
+      return Fail(err, fmt::format("--content: the folder {} does not exist", options_.contentDir),
+                  2);
+    if (!fs::is_directory(options_.contentDir, ec))
+      return Fail(err, fmt::format("--content: {} is not a folder", options_.contentDir), 2);
   }
   if (!size.empty()) {
     int w = 0, h = 0;

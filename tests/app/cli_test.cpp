@@ -44,9 +44,9 @@ class CommandLineTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  Outcome Run(const std::string& args) {
+  Outcome Run(const std::string& args,
+              const std::string& content = std::string(BM_TEST_FIXTURES) + "/app_content") {
     const fs::path out = dir / "stdout", err = dir / "stderr";
-    const std::string content = std::string(BM_TEST_FIXTURES) + "/app_content";
     const std::string command = std::string(BM_PROGRAM) + " --content " + content +
                                 " --persistent-dir " + (dir / "save").string() + " " + args + " >" +
                                 out.string() + " 2>" + err.string();
@@ -94,12 +94,35 @@ TEST_F(CommandLineTest, MistakesStopWithOneClearLineAndANonZeroExit) {
       {"--headless --linker 20666", "blubbermere: --linker takes HOST:PORT"},
       {"--headless --linker linker.local:20666", "--linker takes an IP address (or localhost)"},
       {"--headless --linker 127.0.0.1:0", "--linker takes a port from 1 to 65535"},
+      {"--headless --replay " + dir.string(), "is a folder, not a replay file"},
+      {"--headless --frames 1 --seed -1",
+       "blubbermere: --seed takes a whole number from 0 to 18446744073709551615, not '-1'"},
+      {"--headless --frames 1 --seed 18446744073709551616", "not '18446744073709551616'"},
+      {"--headless --frames 1 --seed 2.5", "not '2.5'"},
   };
   for (const Case& c : cases) {
     const Outcome o = Run(c.args);
     EXPECT_NE(o.exitCode, 0) << c.args;
     ASSERT_EQ(o.errLines().size(), 1u) << c.args << "\n" << o.err;
     EXPECT_THAT(o.errLines()[0], ::testing::HasSubstr(c.message)) << c.args;
+  }
+}
+
+TEST_F(CommandLineTest, AContentFolderThatIsNotThereIsNamed) {
+  std::ofstream(dir / "file") << "";
+  const struct {
+    fs::path content;
+    std::string message;
+  } cases[] = {
+      {dir / "nowhere",
+       "blubbermere: --content: the folder " + (dir / "nowhere").string() + " does not exist"},
+      {dir / "file", "blubbermere: --content: " + (dir / "file").string() + " is not a folder"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Run("--headless --frames 1", c.content.string());
+    EXPECT_NE(o.exitCode, 0);
+    ASSERT_EQ(o.errLines().size(), 1u) << o.err;
+    EXPECT_EQ(o.errLines()[0], c.message);
   }
 }
 

@@ -50,11 +50,20 @@ std::unique_ptr<InputReplay> InputReplay::Load(const std::filesystem::path& file
     if (error) *error = std::move(message);
     return nullptr;
   };
+  std::error_code ec;
+  // A folder opens as a file does, and its first read throws.
+  if (std::filesystem::is_directory(file, ec))
+    return fail(fmt::format("{}: is a folder, not a replay file", file.string()));
   std::ifstream in(file, std::ios::binary);
   if (!in)
     return fail(
         fmt::format("{}: cannot read the replay ({})", file.string(), std::strerror(errno)));
-  const std::string all{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string all;
+  try {
+    all.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure& e) {
+    return fail(fmt::format("{}: cannot read the replay ({})", file.string(), e.what()));
+  }
   if (in.bad()) return fail(fmt::format("{}: cannot read the replay", file.string()));
 
   const std::vector<Line> lines = SplitLines(all);
