@@ -35,6 +35,11 @@ function(bm_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} bm_test_support GTest::gtest GTest::gmock bm_options)
+  # Tests read the art, sounds and fonts the build makes (content/CMakeLists.txt), so building
+  # one test program makes them too.
+  if(TARGET content)
+    add_dependencies(${name} content)
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "${BM_TEST_ENVIRONMENT}"
                                   ENVIRONMENT_MODIFICATION "${BM_TEST_ENVIRONMENT_MODIFICATION}")
