@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -38,9 +39,35 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const void* data, std::size_t size,
     error = fmt::format("{}: the file is empty", shownName);
     return nullptr;
   }
+  // The game's pictures are PNG files; the image library's other decoders never see one.
+  static constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) {
+    error = fmt::format("{}: not a PNG image", shownName);
+    return nullptr;
+  }
+  const auto* bytes = static_cast<const stbi_uc*>(data);
+  // The library makes room for each chunk's declared length before it reads the chunk: a
+  // length past the end of the file would ask for gigabytes.
+  for (std::size_t at = sizeof kPngSignature; at + 8 <= size;) {
+    const std::uint32_t length = static_cast<std::uint32_t>(bytes[at]) << 24 |
+                                 static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+                                 static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+    if (length > size - at - 8 || size - at - 8 - length < 4) {
+      error = fmt::format("{}: a chunk of the PNG image runs past the end of the file", shownName);
+      return nullptr;
+    }
+    if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) break;
+    at += 12 + static_cast<std::size_t>(length);
+  }
   int w = 0, h = 0, channels = 0;
-  stbi_uc* decoded = stbi_load_from_memory(static_cast<const stbi_uc*>(data),
-                                           static_cast<int>(size), &w, &h, &channels, 4);
+  // The size a file claims is checked before the library allocates for it.
+  if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels) &&
+      (w > kMaxSide || h > kMaxSide)) {
+    error = fmt::format("{}: {} x {} pixels is larger than a texture holds ({} a side)", shownName,
+                        w, h, kMaxSide);
+    return nullptr;
+  }
+  stbi_uc* decoded = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
   if (!decoded) {
     error = fmt::format("{}: not a readable image ({})", shownName, stbi_failure_reason());
     return nullptr;

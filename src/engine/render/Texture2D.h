@@ -32,7 +32,9 @@ class Texture2D final : public Texture {
   // Reads a PNG file (or any other format stb_image reads); null with `error` set (naming the
   // file and what is wrong) when it cannot.
   static std::shared_ptr<Texture2D> Load(const std::filesystem::path& file, std::string& error);
-  // Reads an encoded image from memory; `shownName` names it in `error`.
+  // The largest width or height of a picture read from a file.
+  static constexpr int kMaxSide = 8192;
+  // Reads a PNG image from memory; `shownName` names it in `error`.
   static std::shared_ptr<Texture2D> Decode(const void* data, std::size_t size,
                                            const std::string& shownName, std::string& error);
   // Made in code: 4 x 4 plain white.
