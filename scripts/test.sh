@@ -12,24 +12,60 @@ export ALSOFT_DRIVERS=null
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBM_SANITIZE=ON -DBM_WERROR=ON
 cmake --build build/test
 
-# The fuzzer of the save-file reader (fuzz/), in a build of its own with clang, for a bounded
-# time seeded with Mono's reference files. A crash fails the run and leaves its input in
-# build/fuzz/. BM_FUZZ_SECONDS=0 skips it. It runs before the suites so that their summary
-# closes the output.
-fuzz_seconds="${BM_FUZZ_SECONDS:-60}"
+# The fuzzers of the readers of outside input (fuzz/), in a build of their own with clang, each
+# for a bounded time seeded from the game's real files: the saves (Mono's reference files),
+# scenes and templates, replays (the recorded solutions), the art and sounds the build made,
+# the fonts, an achievements file. BM_FUZZ_SECONDS is their combined budget (default 160 s;
+# they run two at a time, so on 2 cores the step, build included, takes about three minutes);
+# 0 skips them. A crash fails the run and leaves its input in build/fuzz/. They run before the
+# suites so that their summary closes the output.
+fuzz_seconds="${BM_FUZZ_SECONDS:-160}"
 if [ "$fuzz_seconds" -gt 0 ]; then
-  cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  fuzz_started=$SECONDS
+  cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= >/dev/null
   cmake --build build/fuzz
-  mkdir -p build/fuzz/corpus
-  if build/fuzz/nrbf_fuzzer -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-      -dict=fuzz/nrbf.dict -artifact_prefix=build/fuzz/ -print_final_stats=1 \
-      build/fuzz/corpus tests/peer/vectors >build/fuzz/fuzz.log 2>&1; then
-    echo "fuzz: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' build/fuzz/fuzz.log), no crash"
-  else
-    tail -n 60 build/fuzz/fuzz.log
-    echo "fuzz: the reader's fuzzer found a crash; its input is in build/fuzz/ (see fuzz.log)"
-    exit 1
-  fi
+  echo "fuzz: built in $((SECONDS - fuzz_started)) s"
+  generated=build/test/content
+  # name, share of the budget (of 32), options and seed folders
+  fuzzers=(
+    "nrbf 6 -dict=fuzz/nrbf.dict tests/peer/vectors"
+    "scene 6 content/scenes content/templates fuzz/seeds/scenes"
+    "font 6 $generated/fonts"
+    "replay 4 content/solutions"
+    "image 4 $generated/art"
+    "sound 3 $generated/sounds"
+    "achievements 3 fuzz/seeds/achievements"
+  )
+  run_fuzzer() {
+    local name=$1 share=$2
+    shift 2
+    local seconds=$((fuzz_seconds * share / 32))
+    [ "$seconds" -ge 1 ] || seconds=1
+    mkdir -p "build/fuzz/corpus/$name"
+    if "build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="build/fuzz/${name}-" -print_final_stats=1 "build/fuzz/corpus/$name" \
+        "$@" >"build/fuzz/$name.log" 2>&1; then
+      echo "fuzz: $name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "build/fuzz/$name.log"), no crash"
+    else
+      tail -n 60 "build/fuzz/$name.log"
+      echo "fuzz: $name: the fuzzer found a crash; its input is in build/fuzz/ (see build/fuzz/$name.log)"
+      return 1
+    fi
+  }
+  # Two at a time; each reports on its own line as it ends.
+  fuzz_failed=0
+  for ((i = 0; i < ${#fuzzers[@]}; i += 2)); do
+    pids=()
+    for j in $i $((i + 1)); do
+      [ "$j" -lt "${#fuzzers[@]}" ] || continue
+      # shellcheck disable=SC2086  # the entry is its words
+      run_fuzzer ${fuzzers[$j]} &
+      pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid" || fuzz_failed=1; done
+  done
+  echo "fuzz: the whole step took $((SECONDS - fuzz_started)) s"
+  [ "$fuzz_failed" -eq 0 ] || exit 1
 fi
 
 ctest --test-dir build/test --output-on-failure -j "$(nproc)" "$@"

@@ -65,7 +65,16 @@ std::unique_ptr<InputReplay> InputReplay::Load(const std::filesystem::path& file
     return fail(fmt::format("{}: cannot read the replay ({})", file.string(), e.what()));
   }
   if (in.bad()) return fail(fmt::format("{}: cannot read the replay", file.string()));
+  return Parse(all, file, error);
+}
 
+std::unique_ptr<InputReplay> InputReplay::Parse(std::string_view all,
+                                                const std::filesystem::path& file,
+                                                std::string* error) {
+  const auto fail = [&](std::string message) -> std::unique_ptr<InputReplay> {
+    if (error) *error = std::move(message);
+    return nullptr;
+  };
   const std::vector<Line> lines = SplitLines(all);
   if (lines.empty())
     return fail(fmt::format("{}:1: the file is empty; a replay starts with its header line",

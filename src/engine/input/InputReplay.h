@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -39,6 +40,9 @@ class InputReplay final : public Clock, public InputBackend {
   // Reads and checks the whole file. On any fault returns nullptr and sets *error to one line,
   // "FILE:LINE: what is wrong" ("FILE: ..." when it cannot be read at all); never throws.
   static std::unique_ptr<InputReplay> Load(const std::filesystem::path& file, std::string* error);
+  // The same from the file's text; `file` names it in messages.
+  static std::unique_ptr<InputReplay> Parse(std::string_view text,
+                                            const std::filesystem::path& file, std::string* error);
   ~InputReplay() override;
 
   const ReplayHeader& header() const { return header_; }

@@ -16,15 +16,7 @@ bool LocalAchievements::Init() {
   if (!AtomicFile::Exists(file_)) return true;
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (AtomicFile::Read(file_, &bytes, &error)) {
-    try {
-      const auto json = nlohmann::json::parse(bytes.begin(), bytes.end());
-      for (const auto& name : json.at("unlocked")) unlocked_.insert(name.get<std::string>());
-      return true;
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-  }
+  if (AtomicFile::Read(file_, &bytes, &error) && Read(bytes, unlocked_, error)) return true;
   unlocked_.clear();
   std::string moveError;
   const auto aside = AtomicFile::MoveAside(file_, &moveError);
@@ -32,6 +24,26 @@ bool LocalAchievements::Init() {
       "The achievements file {} cannot be read ({}); {}", file_.string(), error,
       aside ? "it was moved to " + aside->string() : "it could not be moved aside: " + moveError));
   return true;
+}
+
+bool LocalAchievements::Read(std::span<const std::uint8_t> bytes, std::set<std::string>& unlocked,
+                             std::string& error) {
+  try {
+    const auto json = nlohmann::json::parse(bytes.begin(), bytes.end());
+    std::set<std::string> names;
+    for (const auto& name : json.at("unlocked")) names.insert(name.get<std::string>());
+    unlocked = std::move(names);
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+std::string LocalAchievements::Write(const std::set<std::string>& unlocked) {
+  nlohmann::ordered_json json;
+  json["unlocked"] = unlocked;
+  return json.dump(2) + "\n";
 }
 
 bool LocalAchievements::RequestCurrentStats() {
@@ -63,9 +75,7 @@ bool LocalAchievements::StoreStats() {
   if (!initialized_) return false;
   bool ok = true;
   if (dirty_) {
-    nlohmann::ordered_json json;
-    json["unlocked"] = unlocked_;
-    const std::string text = json.dump(2) + "\n";
+    const std::string text = Write(unlocked_);
     std::string error;
     ok = AtomicFile::Write(file_, std::vector<std::uint8_t>(text.begin(), text.end()), &error);
     if (ok)

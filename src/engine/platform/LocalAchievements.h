@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
 
 #include "engine/platform/AchievementsService.h"
@@ -33,6 +34,12 @@ class LocalAchievements final : public AchievementsService {
   bool ResetAllStats(bool achievementsToo) override;
 
   const std::set<std::string>& unlocked() const { return unlocked_; }
+
+  // The file's form: {"unlocked": [names]}. Read returns false with `error` set for anything
+  // else; Write gives what Read takes back.
+  static bool Read(std::span<const std::uint8_t> bytes, std::set<std::string>& unlocked,
+                   std::string& error);
+  static std::string Write(const std::set<std::string>& unlocked);
 
  private:
   std::filesystem::path file_;

@@ -84,7 +84,11 @@ void Content::Register(const fs::path& contentDir) {
   std::error_code ec;
   if (fs::exists(project, ec)) ReadProjectFile(project, ShownName(project));
 
-  for (auto& [name, path] : YamlFiles(contentDir / "scenes")) {
+  for (const auto& file : YamlFiles(contentDir / "scenes")) {
+    // Copies, not the pair's bindings: lambdas may not capture those in every compiler the
+    // project builds with (the fuzzers' clang).
+    const std::string& name = file.first;
+    const fs::path path = file.second;
     const std::string shown = ShownName(path);
     SceneManager::Register(
         name, [path, shown] { SceneFile::ReadScene(path, shown); }, path.string());
