@@ -16,7 +16,8 @@ cmake --build build/test
 # for a bounded time seeded from the game's real files: the saves (Mono's reference files),
 # scenes and templates, replays (the recorded solutions), the art and sounds the build made,
 # the fonts, an achievements file. BM_FUZZ_SECONDS is their combined budget (default 160 s;
-# they run two at a time, so on 2 cores the step, build included, takes about three minutes);
+# they run two at a time, so on 2 cores the step, build included, takes about three minutes:
+# some 95 s of building and 85 s of fuzzing);
 # 0 skips them. A crash fails the run and leaves its input in build/fuzz/. They run before the
 # suites so that their summary closes the output.
 fuzz_seconds="${BM_FUZZ_SECONDS:-160}"
@@ -52,17 +53,21 @@ if [ "$fuzz_seconds" -gt 0 ]; then
       return 1
     fi
   }
-  # Two at a time; each reports on its own line as it ends.
+  # Two at a time, the next starting as one ends; each reports on its own line when it ends.
   fuzz_failed=0
-  for ((i = 0; i < ${#fuzzers[@]}; i += 2)); do
-    pids=()
-    for j in $i $((i + 1)); do
-      [ "$j" -lt "${#fuzzers[@]}" ] || continue
-      # shellcheck disable=SC2086  # the entry is its words
-      run_fuzzer ${fuzzers[$j]} &
-      pids+=($!)
-    done
-    for pid in "${pids[@]}"; do wait "$pid" || fuzz_failed=1; done
+  running=0
+  for entry in "${fuzzers[@]}"; do
+    if [ "$running" -ge 2 ]; then
+      wait -n || fuzz_failed=1
+      running=$((running - 1))
+    fi
+    # shellcheck disable=SC2086  # the entry is its words
+    run_fuzzer $entry &
+    running=$((running + 1))
+  done
+  while [ "$running" -gt 0 ]; do
+    wait -n || fuzz_failed=1
+    running=$((running - 1))
   done
   echo "fuzz: the whole step took $((SECONDS - fuzz_started)) s"
   [ "$fuzz_failed" -eq 0 ] || exit 1
