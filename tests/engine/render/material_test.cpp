@@ -116,17 +116,17 @@ TEST_F(MaterialTest, AWriteToTheInstanceTouchesOnlyItsRendererAndTheSharedNoLong
 
 TEST_F(MaterialTest, SettingTheSharedMaterialAfterwardsEndsTheInstance) {
   SpriteRenderer* r = MakeSprite({0.0f, 0.0f, 0.0f});
-  Material* first = &r->material();
-  first->set_color(Color::red);
+  r->material().set_color(Color::red);
   const Asset<Material> line = Load("Line");
+  ASSERT_NE(line->color(), Color::red) << "or the old instance could not be told from a copy";
   r->set_sharedMaterial(line);
   EXPECT_FALSE(r->hasOwnMaterial());
   EXPECT_EQ(r->sharedMaterial(), line);
   EXPECT_EQ(DrawnMaterials(), std::vector<const Material*>{line.get()});
 
-  // The next instance copies the new shared material, not the old instance.
+  // The next instance copies the new shared material, not the old instance (which is gone: its
+  // address may well be the new one's, so only what it holds tells them apart).
   Material& second = r->material();
-  EXPECT_NE(&second, first);
   EXPECT_NE(&second, line.get());
   EXPECT_EQ(second.name(), "Line (Instance)");
   EXPECT_EQ(second.color(), line->color());

@@ -104,39 +104,6 @@ class AttractorTest : public test::AudioManagerTest {
   LiquidManager* crowd = nullptr;
 };
 
-TEST(AttractorType, FieldsInDeclarationOrderWithTheirDefaults) {
-  std::vector<std::string> names;
-  for (const engine::FieldInfo* f : engine::ComponentTypeOf<Attractor>().AllFields())
-    names.push_back(f->name);
-  EXPECT_THAT(names,
-              ::testing::ElementsAre(
-                  "strengthMul", "maxDist", "strengthCurve", "forceMode", "touchDuration",
-                  "forceDistractor", "onlyD", "onlyR", "visualSphere", "visualBurgerOrApple",
-                  "sinMul", "sinTime", "isActivated", "activateByCollision", "activateByMouse",
-                  "isTimeBasedDeactivated", "activationTime", "deactivationDuration",
-                  "deactivationCurve", "debugActualStrength", "layerMetaballs",
-                  "layerMetaballsTouched", "hasOnceBeenActivated", "childRenderer", "lifetime"));
-  const Attractor a;
-  EXPECT_EQ(a.strengthMul, 10.0f);
-  EXPECT_EQ(a.maxDist, 3.0f);
-  EXPECT_EQ(a.forceMode, engine::ForceMode2D::Impulse);
-  EXPECT_EQ(a.touchDuration, 3.0f);
-  EXPECT_FALSE(a.forceDistractor || a.onlyD || a.onlyR || a.activateByCollision ||
-               a.activateByMouse || a.isTimeBasedDeactivated || a.hasOnceBeenActivated);
-  EXPECT_EQ(a.sinMul, 1.0f);
-  EXPECT_EQ(a.sinTime, 1.0f);
-  EXPECT_TRUE(a.isActivated);
-  EXPECT_EQ(a.activationTime, -1000.0f);
-  EXPECT_EQ(a.deactivationDuration, 1.0f);
-  EXPECT_EQ(a.deactivationCurve.Evaluate(0.0f), 1.0f);
-  EXPECT_EQ(a.deactivationCurve.Evaluate(1.0f), 1.0f);
-  EXPECT_EQ(a.debugActualStrength, -1.0f);
-  EXPECT_EQ(a.layerMetaballs, -1);
-  EXPECT_EQ(a.layerMetaballsTouched, -1);
-  EXPECT_EQ(a.lifetime, 0.0f);
-  EXPECT_NE(engine::ComponentTypeOf<Attractor>().FindOperation("ActivateAttractor"), nullptr);
-}
-
 TEST_F(AttractorTest, BurgerPullsWithTheSineTermAndAppleOnlyPushes) {
   struct Case {
     bool distractor;

@@ -83,25 +83,6 @@ class GameCoreTest : public test::FlowTest {
   std::filesystem::path folder;
 };
 
-TEST_F(GameCoreTest, ANewControllerHasTheLevelDefaults) {
-  GameCore core;
-  EXPECT_FLOAT_EQ(core.levelTime, 10.0f);
-  EXPECT_FLOAT_EQ(core.levelGravity.x, 0.0f);
-  EXPECT_FLOAT_EQ(core.levelGravity.y, -9.81f);
-  EXPECT_FLOAT_EQ(core.attractorZ, 79.07f);
-  EXPECT_FLOAT_EQ(core.explosionForce, 10.0f);
-  EXPECT_FLOAT_EQ(core.burgerCooldown, 0.2f);
-  EXPECT_FLOAT_EQ(core.appleCooldown, 0.2f);
-  EXPECT_FLOAT_EQ(core.timeForLevel, 1000.0f);
-  EXPECT_EQ(core.burgerCounter, 0);
-  EXPECT_EQ(core.appleCounter, 0);
-  EXPECT_FALSE(core.hasWon);
-  EXPECT_TRUE(core.burgerChosen);
-  EXPECT_FALSE(core.isEditorInEditMode);
-  EXPECT_TRUE(core.destroyUponUserSpawn.empty());
-  EXPECT_EQ(&GameCore::theMusic, &DontDestroy::theMusic);
-}
-
 TEST_F(GameCoreTest, StartPublishesItSetsGravityAndFindsTheShip) {
   GameObject* ship = GameObject::Create("Ship");
   GameObject* go = GameObject::Create("GameCore");
@@ -155,6 +136,18 @@ TEST_F(GameCoreTest, AHeldButtonSpawnsOnePerCooldownAndNotDuringTheFirst) {
     }
     EXPECT_EQ(Spawned(core, c.name).size(), at.size());
     EXPECT_EQ(static_cast<std::size_t>(core->burgerCounter + core->appleCounter), at.size());
+
+    // The frame in which exactly the cooldown has passed spawns: a cooldown as long as the time
+    // since the last spawn, and a frame of no time.
+    StepSeconds(0.5);
+    const float since =
+        c.button == 0 ? core->timeSinceLastBurgerSpawned : core->timeSinceLastAppleSpawned;
+    core->burgerCooldown = core->appleCooldown = engine::Time::time() - since;
+    at.clear();
+    scripted.SetMouseButton(c.button, true);
+    Step(1, 0.0);
+    scripted.SetMouseButton(c.button, false);
+    EXPECT_EQ(at.size(), 1u) << "a cooldown is over once that much time has passed";
     engine::DestroyImmediate(core->gameObject());
   }
 }

@@ -90,6 +90,7 @@ TEST_F(GameCoreWinTest, ACampaignWinUnlocksTheNextEntryAndCountsTheUnlockedOnes)
         Case{4, 7, {true, true, true, true, false}}}) {
     SCOPED_TRACE(c.index);
     Open("s1");
+    std::filesystem::remove(folder / "playerdata.fat");
     store().StoreValue("LevelsCleared", 7);
     LvlOrder::CurrentLevel = c.index;
     GameCore* core = Core();
@@ -102,7 +103,7 @@ TEST_F(GameCoreWinTest, ACampaignWinUnlocksTheNextEntryAndCountsTheUnlockedOnes)
     std::vector<bool> unlocked;
     for (const auto& entry : Stage()) unlocked.push_back(entry->IsUnlocked);
     EXPECT_EQ(unlocked, c.unlocked);
-    EXPECT_TRUE(std::filesystem::exists(folder / "playerdata.fat"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "playerdata.fat")) << "saved by this win";
   }
 }
 

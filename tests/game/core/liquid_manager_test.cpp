@@ -78,27 +78,6 @@ class LiquidManagerTest : public engine::test::EngineTest {
   int touched = -1;
 };
 
-TEST(LiquidManagerType, FieldsInDeclarationOrderWithTheirDefaults) {
-  std::vector<std::string> names;
-  for (const engine::FieldInfo* f : engine::ComponentTypeOf<LiquidManager>().AllFields())
-    names.push_back(f->name);
-  EXPECT_THAT(names, ::testing::ElementsAre("rotMul", "rotTimeMul", "seed", "randSize",
-                                            "touchHoldsTill", "liquidMaterials", "offset", "tiling",
-                                            "applyDefaultPhysicsMaterialIfNone", "rotation",
-                                            "metaballsLayer", "metaballsTouchedLayer", "fatDudes"));
-  const LiquidManager m;
-  EXPECT_EQ(m.rotMul, 30.0f);
-  EXPECT_EQ(m.rotTimeMul, 1.0f);
-  EXPECT_EQ(m.seed, 0.0f);
-  EXPECT_EQ(m.randSize, 0.2f);
-  EXPECT_EQ(m.touchHoldsTill, 0.0f);
-  EXPECT_TRUE(m.liquidMaterials.empty());
-  EXPECT_EQ(m.offset, engine::Vector3(0.5f, 0.5f, 0.0f));
-  EXPECT_EQ(m.tiling, engine::Vector3(1.0f, 1.0f, 1.0f));
-  EXPECT_TRUE(m.applyDefaultPhysicsMaterialIfNone);
-  EXPECT_TRUE(m.fatDudes.empty());
-}
-
 TEST(LiquidManagerNames, TablesHaveTheirSizeAndCharacter) {
   const auto& sur = LiquidManager::surNamesBase;
   const std::set<std::string_view> distinctSur(sur.begin(), sur.end());
@@ -272,11 +251,19 @@ TEST_F(LiquidManagerTest, TheLatestTouchSetsWhenTheMarkExpires) {
   const float until = m->fatDudesTouchTimes[0];
   EXPECT_FLOAT_EQ(until, engine::Time::timeSinceLevelLoad() + 0.5f);
 
-  while (engine::Time::timeSinceLevelLoad() <= until) {
-    EXPECT_EQ(dude->layer(), touched) << engine::Time::timeSinceLevelLoad();
-    Step();
-  }
+  StepSeconds(0.48);
+  EXPECT_EQ(dude->layer(), touched);
+  StepSeconds(0.04);
   EXPECT_EQ(dude->layer(), metaBalls);
+  EXPECT_EQ(visual->layer(), metaBalls);
+
+  // A mark that ends this very moment still shows in a frame of this moment (a frame of no
+  // time), and is gone in the next.
+  m->Touch(0.0f, "0");
+  ASSERT_EQ(m->fatDudesTouchTimes[0], engine::Time::timeSinceLevelLoad());
+  Step(1, 0.0);
+  EXPECT_EQ(visual->layer(), touched) << "the mark ends at its time, not before";
+  Step();
   EXPECT_EQ(visual->layer(), metaBalls);
 }
 

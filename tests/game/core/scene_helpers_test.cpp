@@ -1,6 +1,9 @@
 // Fading, searching and shuffling object trees, circle arithmetic and the music keeper.
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -15,8 +18,8 @@
 #include "game/core/MyExtensions.h"
 #include "game/core/Utils.h"
 #include "game/vantor/DontDestroy.h"
-#include "game/vantor/VantorExtensions.h"
 #include "game/vantor/Utils.h"
+#include "game/vantor/VantorExtensions.h"
 #include "support/EngineTest.h"
 
 namespace game {
@@ -160,11 +163,24 @@ TEST_F(SceneHelpers, RepeatedChangeTransparencyWithAFactorFades) {
   EXPECT_FLOAT_EQ(alphas[2], 0.075f);
 }
 
-TEST_F(SceneHelpers, ChangeTransparencyWithoutRenderersChangesNothing) {
+TEST_F(SceneHelpers, ChangeTransparencyChangesOnlyTheTreesOwnMaterials) {
+  // root [sprite] ( a ( b [inactive, sprite] ), b [sprite on the shared material] )
   BuildTree();
-  MyExtensions::ChangeTransparency(root, 0.0f);
+  engine::SpriteRenderer* above = Sprite(root, 0.9f);
+  auto* beside = outer->AddComponent<engine::SpriteRenderer>();
+  const float sharedAlpha = beside->sharedMaterial()->color().a;
+  auto* within = inner->AddComponent<engine::SpriteRenderer>();
+
+  MyExtensions::ChangeTransparency(a, 0.1f);
+  EXPECT_FLOAT_EQ(within->material().color().a, 0.1f);
+  EXPECT_FLOAT_EQ(above->material().color().a, 0.9f) << "the tree's parent";
+  EXPECT_FALSE(beside->hasOwnMaterial()) << "a sibling of the tree";
+  EXPECT_FLOAT_EQ(beside->sharedMaterial()->color().a, sharedAlpha)
+      << "the material the tree's renderer shared with others";
+
+  // No tree at all: nothing to do, and no crash.
   MyExtensions::ChangeTransparency(nullptr, 0.0f);
-  EXPECT_EQ(root->GetComponentsInChildren<engine::Renderer>(true).size(), 0u);
+  vantor::VantorExtensions::ChangeTransparency(nullptr, 0.0f);
 }
 
 TEST_F(SceneHelpers, SetUIAlphaLerpsTheActiveElements) {
@@ -182,13 +198,30 @@ TEST_F(SceneHelpers, SetUIAlphaLerpsTheActiveElements) {
   EXPECT_FLOAT_EQ(side->GetAlpha(), 0.2f);
 }
 
-TEST_F(SceneHelpers, ShuffleKeepsTheElementsAndALoneElementDrawsNothing) {
-  std::vector<int> list = {1, 2, 3, 4, 5, 6, 7, 8};
-  MyExtensions::Shuffle(list);
-  std::vector<int> sorted = list;
-  std::sort(sorted.begin(), sorted.end());
-  EXPECT_THAT(sorted, ElementsAre(1, 2, 3, 4, 5, 6, 7, 8));
+TEST_F(SceneHelpers, ShuffleDrawsEveryOrderAndALoneElementDrawsNothing) {
+  // Both copies shuffle alike. 600 shuffles of four elements meet all 24 orders: a shuffle that
+  // leaves the list as it is, or never leaves an element in its place (drawing from the places
+  // below the last only), meets one or six.
+  const std::vector<std::pair<const char*, void (*)(std::vector<int>&)>> shuffles = {
+      {"MyExtensions", [](std::vector<int>& l) { MyExtensions::Shuffle(l); }},
+      {"VantorExtensions", [](std::vector<int>& l) { vantor::VantorExtensions::Shuffle(l); }},
+  };
+  for (const auto& [name, shuffle] : shuffles) {
+    SCOPED_TRACE(name);
+    engine::Random::InitState(7);
+    std::set<std::vector<int>> orders;
+    for (int i = 0; i < 600; ++i) {
+      std::vector<int> list = {1, 2, 3, 4};
+      shuffle(list);
+      std::vector<int> sorted = list;
+      std::sort(sorted.begin(), sorted.end());
+      ASSERT_THAT(sorted, ElementsAre(1, 2, 3, 4));
+      orders.insert(list);
+    }
+    EXPECT_EQ(orders.size(), 24u);
+  }
 
+  // Nothing to reorder draws no number, so the scene's random sequence stays as it was.
   engine::Random::InitState(99);
   const std::uint32_t first = engine::Random::NextUInt();
   engine::Random::InitState(99);

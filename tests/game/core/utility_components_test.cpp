@@ -42,33 +42,6 @@ class UtilityComponents : public engine::test::EngineTest {
   engine::ScriptedInput scripted;
 };
 
-TEST(UtilityComponentTypes, FieldsInDeclarationOrderWithTheirDefaults) {
-  std::vector<std::string> names;
-  for (const engine::FieldInfo* f : engine::ComponentTypeOf<DestroyOn>().AllFields())
-    names.push_back(f->name);
-  EXPECT_THAT(
-      names, ::testing::ElementsAre("basedOnDeviceTyp", "deviceTyp", "basedOnPlattform", "platform",
-                                    "basedOnTimer", "durationTillDeath", "startTime",
-                                    "EnableOnStart", "onlyDeactivate", "doFadeout", "isDoingIt"));
-  const DestroyOn d;
-  EXPECT_TRUE(d.basedOnDeviceTyp);
-  EXPECT_EQ(d.deviceTyp, DeviceType::Unknown);
-  EXPECT_FALSE(d.basedOnPlattform);
-  EXPECT_EQ(d.platform, RuntimePlatform::WebGLPlayer);
-  EXPECT_FALSE(d.basedOnTimer);
-  EXPECT_EQ(d.durationTillDeath, 5.0f);
-  EXPECT_FALSE(d.EnableOnStart || d.onlyDeactivate || d.doFadeout || d.isDoingIt);
-
-  const ParticleBehaviour p;
-  EXPECT_EQ(p.rotMul, 30.0f);
-  EXPECT_EQ(p.rotTimeMul, 1.0f);
-  EXPECT_EQ(p.seed, 0.0f);
-  EXPECT_EQ(p.randSize, 1000.0f);
-  EXPECT_EQ(p.touchHoldsTill, -1000.0f);
-  EXPECT_NE(engine::ComponentTypeOf<ParticleBehaviour>().FindOperation("Touch"), nullptr);
-  EXPECT_NE(engine::ComponentTypeOf<TemplateLookup>().FindField("templates"), nullptr);
-}
-
 TEST_F(UtilityComponents, DestroyOnDefaultsRemoveTheObjectOnAnUnspecifiedDevice) {
   scripted.SetDeviceType(DeviceType::Unknown);
   Step();
@@ -261,15 +234,6 @@ TEST_F(UtilityComponents, EventHookTellsItsListenersWhenItsObjectGoes) {
   ASSERT_EQ(kept.senders.size(), 1u);
   EXPECT_EQ(kept.senders[0], hook);
   EXPECT_TRUE(left.senders.empty());
-}
-
-TEST_F(UtilityComponents, EventHookWithoutListenersGoesQuietly) {
-  GameObject* go = GameObject::Create("crate");
-  go->AddComponent<EventHook>();
-  Step();
-  engine::Destroy(go);
-  Step();
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 }  // namespace

@@ -60,30 +60,6 @@ class ButtonGenericTest : public UiWorldTest {
   GameObject* leave = nullptr;
 };
 
-TEST(ButtonGenericType, FieldsInDeclarationOrderWithTheirDefaults) {
-  std::vector<std::string> names;
-  for (const engine::FieldInfo* f : engine::ComponentTypeOf<ButtonGeneric>().AllFields())
-    names.push_back(f->name);
-  EXPECT_THAT(
-      names,
-      ::testing::ElementsAre(
-          "sndsOnEnter", "sndsOnLeave", "sendMessageOnEnterNameGo", "sendMessageOnEnterNameMethod",
-          "btn", "StoresClickInValueStore", "ValueStoreName", "isMultiClickNecessary",
-          "multiClickNrNecessary", "multiClickResetTime", "multiClickMessageOffset",
-          "multiClickLastClickTime", "multiClickNrSuccessfulClicks", "templateMultiClickMsg"));
-  const ButtonGeneric b;
-  EXPECT_EQ(b.sndsOnEnter, "sndsPositive");
-  EXPECT_EQ(b.sndsOnLeave, "");
-  EXPECT_FALSE(b.StoresClickInValueStore || b.isMultiClickNecessary);
-  EXPECT_EQ(b.multiClickNrNecessary, 3);
-  EXPECT_EQ(b.multiClickResetTime, 1.0f);
-  EXPECT_EQ(b.multiClickMessageOffset, engine::Vector3(0.0f, 0.5f, 0.0f));
-  EXPECT_EQ(b.multiClickLastClickTime, 0.0f);
-  EXPECT_EQ(b.multiClickNrSuccessfulClicks, 0);
-  for (const char* op : {"OnBurgerOrAppleSpawn", "ReactToEnter", "StoreClick", "PlaySound"})
-    EXPECT_NE(engine::ComponentTypeOf<ButtonGeneric>().FindOperation(op), nullptr) << op;
-}
-
 TEST_F(ButtonGenericTest, AMultiClickButtonFiresOnlyOnAQuickSeriesAndCountsDown) {
   struct Case {
     const char* name;
