@@ -239,6 +239,9 @@ void GameCore::SpawnFromTouches(bool burgers) {
 }
 
 void GameCore::HandleShortcutKeys() {
+  // One scene change at a time: a second one would load a second scene behind the first
+  // curtain, or win a level that is being left.
+  if (LevelLoader::SceneChangeUnderWay()) return;
   const bool c = Input::GetKeyDown(KeyCode::C);
   if (c && Input::GetKeyDown(KeyCode::R)) {
     if (engine::SceneManager::GetActiveScene().name() == "endScreen")
@@ -313,22 +316,13 @@ void GameCore::GoToMainMenu() {
 }
 
 void GameCore::HandleOnSceneLoaded(std::shared_ptr<LevelData> level) {
+  // The counters still hold the play before the announcement (the level left behind, or the
+  // one being reset), which is no win: nothing is booked here.
+  if (level)
+    announcedLevel_ = std::move(level);
+  else
+    Log::Warning("GameCore: a level was announced without its data");
   ValueStore& store = ValueStore::It();
-  store.GetOrCreateValue<int>("ApplesSpawnedInLevel");
-  const int burgers = store.GetOrCreateValue<int>("BurgersSpawnedInLevel");
-  if (burgers == 0) {
-    if (level) {
-      auto cleared =
-          store.GetOrCreateValue<std::shared_ptr<StoreList>>("LevelsClearedWithOnlyApples");
-      if (!cleared) cleared = std::make_shared<StoreList>();
-      if (std::find(cleared->begin(), cleared->end(), level->LevelName) == cleared->end())
-        cleared->push_back(level->LevelName);
-      store.StoreValue("LevelsClearedWithOnlyApples", cleared);
-    } else {
-      // An announcement without an entry has no name to book; the counters still restart.
-      Log::Warning("GameCore: a level was announced without its data");
-    }
-  }
   store.StoreValue("CollideWithLoseObjectInLevel", 0);
   store.StoreValue("ApplesSpawnedInLevel", 0);
   store.StoreValue("BurgersSpawnedInLevel", 0);
@@ -396,6 +390,7 @@ void GameCore::TriggerWinCondition(bool quickWin) {
   }
   book("CurrentLevelTimeCompleted",
        [&] { store.StoreValue("CurrentLevelTimeCompleted", timeForLevel); });
+  book("LevelsClearedWithOnlyApples", [this] { BookApplesOnlyWin(); });
   PlayerDataLoader::SavePlayerData();
 
   if (quickWin)
@@ -421,6 +416,33 @@ void GameCore::TriggerWinConditionBattleRoyal(const std::string& winner) {
 
 bool GameCore::InCustomLevel() {
   return engine::SceneManager::GetActiveScene().name() == LevelLoader::kCustomLevelScene;
+}
+
+std::shared_ptr<LevelData> GameCore::PlayedLevel() const {
+  if (announcedLevel_) return announcedLevel_;
+  // Reloaded after a reset or a loss, or started by name: the loader announced nothing to this
+  // controller.
+  const std::shared_ptr<LevelList>& stage = LvlOrder::CurrentStage();
+  const int index = LvlOrder::CurrentLevel.get();
+  if (!stage || index < 0 || index >= static_cast<int>(stage->size())) return nullptr;
+  const std::shared_ptr<LevelData>& entry = (*stage)[static_cast<std::size_t>(index)];
+  if (!entry || entry->SceneName != engine::SceneManager::GetActiveScene().name()) return nullptr;
+  return entry;
+}
+
+void GameCore::BookApplesOnlyWin() {
+  if (burgerCounter != 0 || appleCounter == 0) return;
+  const std::shared_ptr<LevelData> level = PlayedLevel();
+  if (!level) {
+    Log::Info("GameCore: won with apples only, but in a level that no entry names");
+    return;
+  }
+  ValueStore& store = ValueStore::It();
+  auto cleared = store.GetOrCreateValue<std::shared_ptr<StoreList>>("LevelsClearedWithOnlyApples");
+  if (!cleared) cleared = std::make_shared<StoreList>();
+  if (std::find(cleared->begin(), cleared->end(), level->LevelName) != cleared->end()) return;
+  cleared->push_back(level->LevelName);
+  store.StoreValue("LevelsClearedWithOnlyApples", cleared);
 }
 
 void GameCore::GoToNextLevel() {

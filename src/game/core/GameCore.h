@@ -10,6 +10,9 @@
 //
 // One per scene, reached through `it` from its Start on. Main thread only: everything here runs
 // in the frame loop or in event handlers raised from it.
+//
+// A level goes on the list "LevelsClearedWithOnlyApples" when it is won with at least one apple
+// and no burger in this play of it; entering a level books nothing.
 
 #include <memory>
 #include <string>
@@ -131,16 +134,16 @@ class GameCore : public engine::Component {
   void ResetLevel();
   void BackToStartMenu();
   void GoToMainMenu();
-  // The level loader's level-loaded handler: books an apples-only level and zeroes the
-  // per-level store counters.
+  // The level loader's level-loaded handler: zeroes the per-level store counters and keeps the
+  // entry as the level this controller plays.
   void HandleOnSceneLoaded(std::shared_ptr<LevelData> level);
   // Pulses the main UI's reset panel between 100 and 130 percent height; called every frame
   // while an important object is off screen.
   void StressReset();
 
   // The campaign win, once per scene: unlocks the next entry of the stage, recounts
-  // "LevelsCleared", stores the level time, saves the player data, then goes on at once
-  // (quickWin) or celebrates first (WinRoutine).
+  // "LevelsCleared", stores the level time, books a level won with apples only, saves the
+  // player data, then goes on at once (quickWin) or celebrates first (WinRoutine).
   void TriggerWinCondition(bool quickWin);
   void TriggerWinCondition();
   // Reloads the active scene directly, unless the level is already won.
@@ -179,11 +182,16 @@ class GameCore : public engine::Component {
   void GoToNextLevel();
   // Whether the active scene is the one custom levels are built in.
   static bool InCustomLevel();
+  // The entry of the level being played: the one announced to this controller, else the
+  // campaign's current entry when it names the active scene; null when neither is known.
+  std::shared_ptr<LevelData> PlayedLevel() const;
+  void BookApplesOnlyWin();
   // The two rising "sndsRatingsOpen" plays that open every results banner.
   void PlayRatingsOpen();
   engine::Routine PartyWinRoutine(std::string winner);
 
   engine::Ref<LevelLoader> levelLoaderSubscribed_;
+  std::shared_ptr<LevelData> announcedLevel_;
   bool sceneHookSubscribed_ = false;
   // So that a controller without a main UI says once, not every frame, that it cannot pulse.
   bool stressResetSkipLogged_ = false;

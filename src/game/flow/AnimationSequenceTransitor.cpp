@@ -18,7 +18,8 @@ void AnimationSequenceTransitor::SceneLoading::Reflect(engine::RecordBuilder<Sce
 }
 
 void AnimationSequenceTransitor::Reflect(engine::TypeBuilder<AnimationSequenceTransitor>& t) {
-  t.Field("TransitionOnPathAnimatorFinish", &AnimationSequenceTransitor::TransitionOnPathAnimatorFinish)
+  t.Field("TransitionOnPathAnimatorFinish",
+          &AnimationSequenceTransitor::TransitionOnPathAnimatorFinish)
       .Field("pathAnimator", &AnimationSequenceTransitor::pathAnimator)
       .Field("LoadSceneOnFinish", &AnimationSequenceTransitor::LoadSceneOnFinish)
       .Field("sceneLoading", &AnimationSequenceTransitor::sceneLoading)
@@ -30,7 +31,9 @@ void AnimationSequenceTransitor::Reflect(engine::TypeBuilder<AnimationSequenceTr
       .Operation("Transition", &AnimationSequenceTransitor::Transition);
 }
 
-void AnimationSequenceTransitor::Awake() { OnAwake.Invoke(); }
+void AnimationSequenceTransitor::Awake() {
+  OnAwake.Invoke();
+}
 
 void AnimationSequenceTransitor::Start() {
   if (!TransitionOnPathAnimatorFinish) return;
@@ -60,6 +63,13 @@ engine::Event<>* AnimationSequenceTransitor::PathAnimatorCompletion() const {
 }
 
 void AnimationSequenceTransitor::Transition() {
+  if (LevelLoader::SceneChangeUnderWay()) {
+    if (!waiting_) {
+      waiting_ = true;
+      StartRoutine(TransitionOnceTheSceneIsFree());
+    }
+    return;
+  }
   TransitionManager::OnTransitionStart->Add(this,
                                             &AnimationSequenceTransitor::ForwardTransitionStart);
   TransitionManager::OnTransitionMiddle->Add(this,
@@ -83,6 +93,12 @@ void AnimationSequenceTransitor::Transition() {
   } else {
     TransitionManager::Transition();
   }
+}
+
+engine::Routine AnimationSequenceTransitor::TransitionOnceTheSceneIsFree() {
+  while (LevelLoader::SceneChangeUnderWay()) co_await engine::NextFrame{};
+  waiting_ = false;
+  Transition();
 }
 
 }  // namespace game

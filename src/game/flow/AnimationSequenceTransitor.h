@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Routine.h"
 
 namespace game {
 
@@ -47,7 +48,9 @@ class AnimationSequenceTransitor : public engine::Component {
   // With LoadNextLevel and LoadSceneOnFinish and a level loader: the loader's next level. Else
   // with LoadSceneOnFinish: advances the campaign index and goes to SceneToLoad. Else: a curtain
   // over this scene. Each call adds one more forwarding of the curtain's events, which lasts as
-  // long as this component.
+  // long as this component. Called while a scene change is under way (the curtain that brought
+  // the sequence still leaving, a skip pressed just then), it goes on once that change is over;
+  // calls made meanwhile add nothing, and a scene change that ends this sequence ends the wait.
   void Transition();
 
   void Awake() override;
@@ -59,6 +62,9 @@ class AnimationSequenceTransitor : public engine::Component {
   void ForwardTransitionFinish() { OnTransitionFinish.Invoke(); }
   // The completion event of the path animator on pathAnimator's object, or null.
   engine::Event<>* PathAnimatorCompletion() const;
+  engine::Routine TransitionOnceTheSceneIsFree();
+
+  bool waiting_ = false;
 };
 
 }  // namespace game

@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "game/editor/file/CustomLevelFile.h"
 #include "game/editor/file/SerializableSceneObject.h"
 #include "game/flow/TransitionManager.h"
@@ -22,6 +24,7 @@ void LevelLoader::Reflect(engine::TypeBuilder<LevelLoader>& t) {
   t.Field("OnLevelLoaded", &LevelLoader::OnLevelLoaded)
       .Field("spawnables", &LevelLoader::spawnables)
       .Field("objectsZ", &LevelLoader::objectsZ)
+      .Field("templateMessage", &LevelLoader::templateMessage)
       .Operation("GoToNextLevel", &LevelLoader::GoToNextLevel)
       .Operation("ResetLevel", &LevelLoader::ResetLevel);
 }
@@ -37,21 +40,37 @@ void LevelLoader::OnDestroy() {
   engine::SceneManager::sceneLoaded().Remove(this, &LevelLoader::OnCustomLevelSceneLoaded);
 }
 
+bool LevelLoader::SceneChangeUnderWay() {
+  if (TransitionManager::IsTransitionRunning()) return true;
+  const LevelLoader* loader = it.get().get();
+  return loader != nullptr && loader->resetPending_;
+}
+
+bool LevelLoader::Refused(const std::string& what) {
+  if (!SceneChangeUnderWay()) return false;
+  Log::Info("The scene is already changing; " + what + " is dropped");
+  return true;
+}
+
 void LevelLoader::GoToLevel(std::shared_ptr<LevelData> levelData) {
   if (!levelData) {
     Log::Error("GoToLevel was given no level entry");
     return;
   }
+  if (Refused("going to the level \"" + levelData->LevelName + "\"")) return;
   engine::Ref<LevelLoader> self(this);
   auto announce = [self, levelData] {
     if (self) self->HandleLevelLoaded(levelData);
+  };
+  auto notLoaded = [self, levelData] {
+    if (self) self->ShowLevelNotLoaded(*levelData);
   };
 
   if (levelData->SceneName.empty()) {
     // A level that cannot be built is refused here, before the curtain takes the player from
     // the chooser to an empty scene.
     if (CustomLevelProblem(levelData->LevelName)) return;
-    TransitionManager::TransitionToScene(kCustomLevelScene, announce);
+    TransitionManager::TransitionToScene(kCustomLevelScene, announce, kMainMenuScene, notLoaded);
     currentLevel = levelData;
     return;
   }
@@ -59,10 +78,11 @@ void LevelLoader::GoToLevel(std::shared_ptr<LevelData> levelData) {
   const LevelList& stage = *LvlOrder::CurrentStage();
   const auto found = std::find(stage.begin(), stage.end(), levelData);
   LvlOrder::CurrentLevel = found == stage.end() ? 0 : static_cast<int>(found - stage.begin());
-  TransitionManager::TransitionToScene(levelData->SceneName, announce);
+  TransitionManager::TransitionToScene(levelData->SceneName, announce, kMainMenuScene, notLoaded);
 }
 
 void LevelLoader::GoToNextLevel() {
+  if (Refused("going on to the next level")) return;
   const int index = LvlOrder::CurrentLevel.get() + 1;
   LvlOrder::CurrentLevel = index;
   Log::Info("Next level to go to is: " + std::to_string(index));
@@ -79,6 +99,7 @@ void LevelLoader::GoToNextLevel() {
 }
 
 void LevelLoader::ResetLevel() {
+  if (Refused("the level reset")) return;
   const LevelList& stage = *LvlOrder::CurrentStage();
   const int index = LvlOrder::CurrentLevel.get();
   // Past the end of the stage there is no entry to announce; the scene still restarts.
@@ -87,11 +108,29 @@ void LevelLoader::ResetLevel() {
   else
     Log::Warning("ResetLevel: no campaign entry at index " + std::to_string(index) +
                  " to announce");
+  resetPending_ = true;
   StartRoutine(ReloadActiveScene());
+}
+
+void LevelLoader::ShowLevelNotLoaded(const LevelData& levelData) {
+  const std::string text = "Sorry, \"" + levelData.LevelName + "\" could not be loaded.";
+  if (!templateMessage) {
+    Log::Warning("LevelLoader: no templateMessage to tell the player: " + text);
+    return;
+  }
+  engine::GameObject* message = engine::Instantiate(templateMessage);
+  if (message == nullptr) return;
+  if (engine::Text* shown = message->GetComponentInChildren<engine::Text>(true))
+    shown->set_text(text);
+  if (engine::Camera* camera = engine::Camera::main()) {
+    const engine::Vector3 at = camera->transform()->position();
+    message->transform()->set_position({at.x, at.y, message->transform()->position().z});
+  }
 }
 
 engine::Routine LevelLoader::ReloadActiveScene() {
   co_await engine::WaitSeconds(kResetDelaySeconds);
+  resetPending_ = false;
   engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name());
 }
 

@@ -6,7 +6,8 @@
 //
 // Lives for the whole run (the services template holds it); a later loader replaces an earlier
 // one in `it`. The campaign position is LvlOrder::CurrentStage() and LvlOrder::CurrentLevel.
-// Main thread only.
+// While a scene change is under way (a curtain runs, or a reset waits to reload) its operations
+// leave everything as it is: one change at a time. Main thread only.
 
 #include <filesystem>
 #include <memory>
@@ -47,6 +48,10 @@ class LevelLoader : public engine::Component {
   // The custom level waiting for its scene to load; set only between the start of its
   // transition and that load. Run state, not a setting: not reflected.
   std::shared_ptr<LevelData> currentLevel;
+  // The in-world message (an object whose first text below it is set) that tells the player, in
+  // the main menu, that a level could not be loaded; set per scene. Without it the log alone
+  // says so.
+  engine::Template templateMessage;
 
   static inline engine::Static<engine::Ref<LevelLoader>> it;
 
@@ -54,7 +59,9 @@ class LevelLoader : public engine::Component {
   // it has loaded and leaves LvlOrder::CurrentLevel as it is; a level that cannot be opened
   // (CustomLevelProblem) is logged and nothing happens. A campaign entry makes CurrentLevel its
   // index in the current stage (0 when the stage does not hold that very entry object) and opens
-  // its scene. Either way the entry is announced once the scene is up, behind the curtain.
+  // its scene. Either way the entry is announced once the scene is up, behind the curtain. A
+  // scene that cannot be loaded brings up the main menu behind the same curtain instead, with
+  // templateMessage naming the level; nothing is announced then.
   void GoToLevel(std::shared_ptr<LevelData> levelData);
   // Advances LvlOrder::CurrentLevel and brings up that entry; past the end of the stage (or
   // from a negative index) logs two error lines and returns to the main menu, leaving the index
@@ -66,6 +73,10 @@ class LevelLoader : public engine::Component {
   void ResetLevel();
   // Raises OnLevelLoaded with `levelData` when it has handlers.
   void HandleLevelLoaded(std::shared_ptr<LevelData> levelData);
+
+  // A curtain runs, or the loader in use waits to reload the scene for a reset. Whatever would
+  // change the scene now is dropped: the shortcut keys, the menu actions, the level buttons.
+  static bool SceneChangeUnderWay();
 
   // The levels folder below the application's data folder, written with the backslashes the
   // level files were first named with; LevelsFolder() joins it with the platform's separators.
@@ -112,9 +123,14 @@ class LevelLoader : public engine::Component {
   std::optional<std::string> OpenCustomLevel(const std::string& location,
                                              LevelSerializable& level) const;
   engine::Routine ReloadActiveScene();
+  // Says, and logs, that `what` is dropped when a scene change is under way.
+  static bool Refused(const std::string& what);
+  // In the main menu that came up instead of the level.
+  void ShowLevelNotLoaded(const LevelData& levelData);
 
   // The custom level on screen, built again whenever its scene reloads.
   std::shared_ptr<LevelData> playingLevel_;
+  bool resetPending_ = false;
 };
 
 }  // namespace game

@@ -159,8 +159,7 @@ void TransitionManager::TransitionToScene(const std::string& sceneToLoad) {
 
 void TransitionManager::TransitionToScene(const std::string& sceneToLoad,
                                           std::function<void()> onLoaded) {
-  if (TransitionManager* manager = Current("a transition to the scene"))
-    manager->RunSceneTransition(sceneToLoad, std::move(onLoaded));
+  TransitionToScene(sceneToLoad, std::move(onLoaded), std::string(), std::function<void()>());
 }
 
 void TransitionManager::TransitionToScene(const std::string& sceneToLoad, float) {
@@ -172,6 +171,15 @@ void TransitionManager::TransitionToScene(const std::string& sceneToLoad, float,
   TransitionToScene(sceneToLoad, std::move(onLoaded));
 }
 
+void TransitionManager::TransitionToScene(const std::string& sceneToLoad,
+                                          std::function<void()> onLoaded,
+                                          const std::string& fallbackScene,
+                                          std::function<void()> onFallbackLoaded) {
+  if (TransitionManager* manager = Current("a transition to the scene"))
+    manager->RunSceneTransition(sceneToLoad, std::move(onLoaded), fallbackScene,
+                                std::move(onFallbackLoaded));
+}
+
 void TransitionManager::Transition() {
   Transition(DefaultTransitionTime);
 }
@@ -180,36 +188,73 @@ void TransitionManager::Transition(float duration) {
   if (TransitionManager* manager = Current("a curtain")) manager->RunTransition(duration);
 }
 
-void TransitionManager::RunSceneTransition(std::string sceneToLoad,
-                                           std::function<void()> onLoaded) {
+bool TransitionManager::IsTransitionRunning() {
+  const TransitionManager* manager = it.get().get();
+  return manager != nullptr && manager->running_;
+}
+
+bool TransitionManager::Begin(const std::string& what) {
+  if (running_) {
+    Log::Info("A curtain is running; " + what + " is not started");
+    return false;
+  }
+  running_ = true;
   OnTransitionStart->Invoke();
-  RunHalf(kSceneHalfSeconds, true,
-          [this, sceneToLoad = std::move(sceneToLoad), onLoaded = std::move(onLoaded)] {
-            OnTransitionMiddle->Invoke();
-            StartRoutine(LoadSceneBehindCurtain(sceneToLoad, onLoaded));
-          });
+  return true;
+}
+
+void TransitionManager::Finish() {
+  // Cleared first, so that a listener of the finish may start the next curtain.
+  running_ = false;
+  OnTransitionFinish->Invoke();
+}
+
+void TransitionManager::RunSceneTransition(std::string sceneToLoad, std::function<void()> onLoaded,
+                                           std::string fallbackScene,
+                                           std::function<void()> onFallbackLoaded) {
+  if (!Begin("the transition to the scene \"" + sceneToLoad + "\"")) return;
+  RunHalf(
+      kSceneHalfSeconds, true,
+      [this, sceneToLoad = std::move(sceneToLoad), onLoaded = std::move(onLoaded),
+       fallbackScene = std::move(fallbackScene), onFallbackLoaded = std::move(onFallbackLoaded)] {
+        OnTransitionMiddle->Invoke();
+        StartRoutine(
+            LoadSceneBehindCurtain(sceneToLoad, onLoaded, fallbackScene, onFallbackLoaded));
+      });
 }
 
 void TransitionManager::RunTransition(float duration) {
-  OnTransitionStart->Invoke();
+  if (!Begin("a curtain without a scene change")) return;
   RunHalf(duration, true, [this, duration] {
     OnTransitionMiddle->Invoke();
-    RunHalf(duration, false, [] { OnTransitionFinish->Invoke(); });
+    RunHalf(duration, false, [this] { Finish(); });
   });
 }
 
 engine::Routine TransitionManager::LoadSceneBehindCurtain(std::string sceneToLoad,
-                                                          std::function<void()> onLoaded) {
+                                                          std::function<void()> onLoaded,
+                                                          std::string fallbackScene,
+                                                          std::function<void()> onFallbackLoaded) {
   Camera* oldCamera = Camera::main();
   const bool hadCamera = oldCamera != nullptr;
   const Vector3 oldCameraPosition = hadCamera ? oldCamera->transform()->position() : Vector3();
 
-  auto load = engine::SceneManager::LoadSceneAsync(sceneToLoad, engine::LoadSceneMode::Single);
+  std::shared_ptr<engine::AsyncOperation> load =
+      engine::SceneManager::LoadSceneAsync(sceneToLoad, engine::LoadSceneMode::Single);
   co_await load;
+  if (load->failed() && !fallbackScene.empty() && fallbackScene != sceneToLoad) {
+    // Still covered: the fallback comes up behind the same curtain.
+    Log::Error("Unable to load the scene \"" + sceneToLoad + "\": " + load->error());
+    Log::Error("Loading the scene \"" + fallbackScene + "\" instead");
+    sceneToLoad = std::move(fallbackScene);
+    onLoaded = std::move(onFallbackLoaded);
+    load = engine::SceneManager::LoadSceneAsync(sceneToLoad, engine::LoadSceneMode::Single);
+    co_await load;
+  }
   if (load->failed()) {
     // The old scene is still there: uncover it rather than leave the player behind a curtain.
     Log::Error("Unable to load the scene \"" + sceneToLoad + "\": " + load->error());
-    RunHalf(kSceneHalfSeconds, false, [] { OnTransitionFinish->Invoke(); });
+    RunHalf(kSceneHalfSeconds, false, [this] { Finish(); });
     co_return;
   }
 
@@ -234,8 +279,8 @@ engine::Routine TransitionManager::LoadSceneBehindCurtain(std::string sceneToLoa
   co_await engine::WaitSeconds(kAfterGlideStartSeconds);
 
   if (onLoaded) onLoaded();
-  RunHalf(kSceneHalfSeconds, false, [sceneToLoad] {
-    OnTransitionFinish->Invoke();
+  RunHalf(kSceneHalfSeconds, false, [this, sceneToLoad] {
+    Finish();
     Log::Info("Loaded new scene: " + sceneToLoad);
   });
 }

@@ -8,9 +8,11 @@
 //
 // The figures are made once, when the manager wakes, and reused for every curtain, so a
 // transition creates and destroys nothing. Lives for the whole run (the services template holds
-// it); it must exist before the first transition is requested. A transition in progress is not
-// tracked: a second one started meanwhile moves the same figures, so callers that must not start
-// two guard themselves. Main thread only.
+// it); it must exist before the first transition is requested. One curtain runs at a time: a
+// request made while one runs, from its start until its figures have left, is logged and
+// dropped, because a second one would move the same figures and load a second scene behind the
+// first. Callers that change their own state before asking (the campaign index, a menu's flag)
+// ask IsTransitionRunning() first. Main thread only.
 
 #include <functional>
 #include <string>
@@ -69,7 +71,7 @@ class TransitionManager : public engine::Component {
 
   // A curtain over a change to the scene of that name, loaded asynchronously as the only scene.
   // `onLoaded` runs once the new scene is up and the others are gone, while the screen is still
-  // covered. A scene that does not exist is logged; `onLoaded` is not called and the curtain
+  // covered. A scene that cannot be loaded is logged; `onLoaded` is not called and the curtain
   // leaves over the scene that was there. `duration` is accepted and ignored (see
   // kSceneHalfSeconds). All act on `it`; without a manager they log an error and do nothing.
   static void TransitionToScene(const std::string& sceneToLoad);
@@ -77,10 +79,19 @@ class TransitionManager : public engine::Component {
   static void TransitionToScene(const std::string& sceneToLoad, float duration);
   static void TransitionToScene(const std::string& sceneToLoad, float duration,
                                 std::function<void()> onLoaded);
+  // The same, except that when sceneToLoad cannot be loaded, fallbackScene comes up behind the
+  // same curtain and onFallbackLoaded runs in place of onLoaded. Only when the fallback fails
+  // too does the curtain leave over the scene that was there.
+  static void TransitionToScene(const std::string& sceneToLoad, std::function<void()> onLoaded,
+                                const std::string& fallbackScene,
+                                std::function<void()> onFallbackLoaded);
   // A curtain without a scene change, each half lasting `duration` seconds
   // (DefaultTransitionTime when none is given).
   static void Transition();
   static void Transition(float duration);
+
+  // Whether the manager in use runs a curtain, from its start event to its finish event.
+  static bool IsTransitionRunning();
 
   // Makes the figures, before any other component's Start.
   void Awake() override;
@@ -91,9 +102,17 @@ class TransitionManager : public engine::Component {
   void ParkFatsos();
   // One half of a curtain: the figures fly in to cover the screen, or off it.
   void RunHalf(float duration, bool in, std::function<void()> onComplete);
-  void RunSceneTransition(std::string sceneToLoad, std::function<void()> onLoaded);
+  void RunSceneTransition(std::string sceneToLoad, std::function<void()> onLoaded,
+                          std::string fallbackScene, std::function<void()> onFallbackLoaded);
   void RunTransition(float duration);
-  engine::Routine LoadSceneBehindCurtain(std::string sceneToLoad, std::function<void()> onLoaded);
+  engine::Routine LoadSceneBehindCurtain(std::string sceneToLoad, std::function<void()> onLoaded,
+                                         std::string fallbackScene,
+                                         std::function<void()> onFallbackLoaded);
+  // Marks the curtain as running, or says why it cannot start.
+  bool Begin(const std::string& what);
+  void Finish();
+
+  bool running_ = false;
 };
 
 }  // namespace game

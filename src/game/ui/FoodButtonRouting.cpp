@@ -8,6 +8,7 @@
 #include "engine/physics/Collider2D.h"
 #include "game/core/Attractor.h"
 #include "game/core/MainUi.h"
+#include "game/flow/LevelLoader.h"
 #include "game/flow/TransitionManager.h"
 #include "game/ui/ButtonGeneric.h"
 
@@ -43,7 +44,9 @@ void RouteFoodToButton(Attractor&, engine::Collider2D& col) {
   } else if (entry == "BeachFatBalls") {
     if (MainUi* ui = MainUiFor(entry)) ui->GoToBeachFatBalls();
   } else if (entry == "ResetPanel") {
-    TransitionManager::TransitionToScene(engine::SceneManager::GetActiveScene().name());
+    // A reset already waiting to reload the scene is the one reset.
+    if (!LevelLoader::SceneChangeUnderWay())
+      TransitionManager::TransitionToScene(engine::SceneManager::GetActiveScene().name());
   }
 }
 

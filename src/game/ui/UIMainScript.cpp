@@ -414,14 +414,20 @@ void UIMainScript::ResetLevel() {
   if (GameCore* core = GameCore::it.get().get()) core->ResetLevel();
 }
 
+bool UIMainScript::SceneActionsClosed() const {
+  // A curtain still leaving this menu (or a reset about to reload it) takes no second change;
+  // the flag stays clear, so that the action works once the scene is the player's.
+  return transitionInProgress || LevelLoader::SceneChangeUnderWay();
+}
+
 void UIMainScript::TransitionOnce(const std::string& scene) {
-  if (transitionInProgress) return;
+  if (SceneActionsClosed()) return;
   transitionInProgress = true;
   TransitionManager::TransitionToScene(scene);
 }
 
 void UIMainScript::GoToCampaign() {
-  if (transitionInProgress) return;
+  if (SceneActionsClosed()) return;
   const std::shared_ptr<LevelList> stage = LvlOrder::CurrentStage();
   if (!stage || stage->empty() || !stage->front()) {
     Log::Error("UIMainScript: the campaign stage has no first level");
@@ -445,7 +451,12 @@ void UIMainScript::GoToCampaign() {
     LevelChooserStage1->SetActive(true);
   } else {
     if (secondUnlocked) Log::Warning("UIMainScript: no level chooser; starting the first level");
-    TransitionManager::TransitionToScene(stage->front()->SceneName);
+    // Through the loader, so that the campaign starts at its first entry whatever index an
+    // earlier run of it left, and a first scene that cannot be loaded is said.
+    if (loader != nullptr)
+      loader->GoToLevel(stage->front());
+    else
+      TransitionManager::TransitionToScene(stage->front()->SceneName);
   }
 }
 

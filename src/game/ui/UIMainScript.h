@@ -163,7 +163,9 @@ class UIMainScript : public engine::Component, public MainUi {
   void QuitApplication();
 
  private:
-  // The scene-changing actions: one transition per controller.
+  // The scene-changing actions: one transition per controller, and none while another scene
+  // change is under way.
+  bool SceneActionsClosed() const;
   void TransitionOnce(const std::string& scene);
   void PlayRatingsOpenSound();
   // One result icon in `bar` at `fraction` of its width.

@@ -326,40 +326,29 @@ TEST_F(GameCoreTest, OnAHandheldEveryTouchOfTheFrameSpawnsTheChosenFood) {
   }
 }
 
-TEST_F(GameCoreTest, AnApplesOnlyPlayIsBookedOnceAndTheLevelCountersRestart) {
+TEST_F(GameCoreTest, AnAnnouncedLevelRestartsTheLevelCountersAndIsNoWin) {
+  // Whatever the play before it held (the intro, a level left or reset), entering a level books
+  // nothing on the apples-only list: only a win does.
   struct Case {
     int burgers;
     int apples;
-    bool booked;
   };
-  for (const Case& c : {Case{0, 2, true}, Case{1, 0, false}, Case{3, 4, false}}) {
-    SCOPED_TRACE(c.burgers);
+  for (const Case& c : {Case{0, 0}, Case{0, 2}, Case{3, 4}}) {
+    SCOPED_TRACE(c.apples);
     store().Clear();
     auto* loader = GameObject::Create("LevelLoader")->AddComponent<LevelLoader>();
     GameCore* core = Core();
-    auto level = std::make_shared<LevelData>(true, "lvl1", "Level One");
-    for (int announcement = 0; announcement < 2; ++announcement) {
-      store().StoreValue("BurgersSpawnedInLevel", c.burgers);
-      store().StoreValue("ApplesSpawnedInLevel", c.apples);
-      store().StoreValue("CollideWithLoseObjectInLevel", 1);
-      loader->HandleLevelLoaded(level);
-      EXPECT_EQ(store().GetValue<int>("BurgersSpawnedInLevel"), 0);
-      EXPECT_EQ(store().GetValue<int>("ApplesSpawnedInLevel"), 0);
-      EXPECT_EQ(store().GetValue<int>("CollideWithLoseObjectInLevel"), 0);
-    }
-    auto list = store().GetOrCreateValue<std::shared_ptr<StoreList>>("LevelsClearedWithOnlyApples");
-    const std::size_t count = list ? std::count(list->begin(), list->end(), "Level One") : 0;
-    EXPECT_EQ(count, c.booked ? 1u : 0u);
+    store().StoreValue("BurgersSpawnedInLevel", c.burgers);
+    store().StoreValue("ApplesSpawnedInLevel", c.apples);
+    store().StoreValue("CollideWithLoseObjectInLevel", 1);
+    loader->HandleLevelLoaded(std::make_shared<LevelData>(true, "lvl1", "Level One"));
+    EXPECT_EQ(store().GetValue<int>("BurgersSpawnedInLevel"), 0);
+    EXPECT_EQ(store().GetValue<int>("ApplesSpawnedInLevel"), 0);
+    EXPECT_EQ(store().GetValue<int>("CollideWithLoseObjectInLevel"), 0);
+    EXPECT_FALSE(store().Contains("LevelsClearedWithOnlyApples"));
     engine::DestroyImmediate(core->gameObject());
     engine::DestroyImmediate(loader->gameObject());
   }
-}
-
-TEST_F(GameCoreTest, AnAnnouncementWithoutItsDataStillRestartsTheCounters) {
-  GameCore* core = Core();
-  store().StoreValue("ApplesSpawnedInLevel", 2);
-  core->HandleOnSceneLoaded(nullptr);
-  EXPECT_EQ(store().GetValue<int>("ApplesSpawnedInLevel"), 0);
 }
 
 TEST_F(GameCoreTest, ADestroyedControllerLeavesTheLoaderAndItsSlot) {

@@ -124,6 +124,140 @@ TEST_F(GameCoreWinTest, CAndWWinAtOnceAndTheNextLevelLoadsWithoutRatings) {
   EXPECT_FALSE(log.Contains(LogLevel::Info, "Show Ratings"));
 }
 
+TEST_F(GameCoreWinTest, OnlyALevelWonWithApplesAndNoBurgerGoesOnTheApplesOnlyList) {
+  struct Case {
+    const char* name;
+    int burgers;
+    int apples;
+    bool quickWin;
+    bool booked;
+  };
+  const std::vector<Case> cases = {
+      {"apples only", 0, 2, false, true},
+      {"apples only, won with C and W", 0, 1, true, true},
+      // Neither this level nor the next, entered with its counters at 0, is booked.
+      {"nothing at all, won with C and W", 0, 0, true, false},
+      {"apples and a burger", 1, 3, false, false},
+  };
+  const engine::Template food =
+      engine::Template(engine::Templates::BuildInStore([] { return GameObject::Create("Food"); }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store().Clear();
+    Open("s1");
+    LvlOrder::CurrentLevel = 0;
+    GameCore* core = Core();
+    core->attractorTemplate = food;
+    core->disctractorTemplate = food;
+    Step();
+    for (int i = 0; i < c.burgers; ++i) core->CreateAttractorByPos(0.0f, 0.0f);
+    for (int i = 0; i < c.apples; ++i) core->CreateDistractorByPos(0.0f, 0.0f);
+    if (c.quickWin) {
+      scripted.TapKey(engine::KeyCode::C);
+      scripted.TapKey(engine::KeyCode::W);
+      Step();
+    } else {
+      core->TriggerWinCondition(false);
+    }
+    ASSERT_TRUE(core->hasWon);
+    StepSeconds(12.0);
+    ASSERT_EQ(Scene(), "s2") << "the next level has been entered";
+    const auto list = store().GetValue<std::shared_ptr<StoreList>>("LevelsClearedWithOnlyApples");
+    if (c.booked) {
+      ASSERT_NE(list, nullptr);
+      EXPECT_THAT(*list, ElementsAre("Level 1"));
+    } else {
+      EXPECT_FALSE(store().Contains("LevelsClearedWithOnlyApples"));
+    }
+  }
+}
+
+TEST_F(GameCoreWinTest, AnApplesOnlyWinIsBookedOnceUnderTheNameOfTheLevelPlayed) {
+  const engine::Template food =
+      engine::Template(engine::Templates::BuildInStore([] { return GameObject::Create("Food"); }));
+  const auto winWithAnApple = [&] {
+    GameCore* core = Core();
+    core->disctractorTemplate = food;
+    Step();
+    core->CreateDistractorByPos(0.0f, 0.0f);
+    core->TriggerWinCondition(false);
+  };
+  // Reloaded after a loss: the level is the campaign's current entry.
+  Open("s3");
+  LvlOrder::CurrentLevel = 2;
+  winWithAnApple();
+  Open("s3");
+  winWithAnApple();
+  // Announced by the loader: a custom level, whose scene no campaign entry names.
+  RegisterScene(LevelLoader::kCustomLevelScene);
+  Open(LevelLoader::kCustomLevelScene);
+  GameCore* custom = Core();
+  custom->disctractorTemplate = food;
+  Step();
+  LevelLoader::it->HandleLevelLoaded(std::make_shared<LevelData>(true, "", "My Bridge"));
+  custom->CreateDistractorByPos(0.0f, 0.0f);
+  custom->TriggerWinCondition(false);
+  // Started by a name no entry has and never announced: nothing to book it under.
+  RegisterScene("sandbox");
+  Open("sandbox");
+  winWithAnApple();
+
+  const auto list = store().GetValue<std::shared_ptr<StoreList>>("LevelsClearedWithOnlyApples");
+  ASSERT_NE(list, nullptr);
+  EXPECT_THAT(*list, ElementsAre("Level 3", "My Bridge"));
+}
+
+TEST_F(GameCoreWinTest, TheShortcutKeysStartNoSecondSceneChange) {
+  using engine::KeyCode;
+  struct Case {
+    const char* name;
+    std::vector<std::vector<KeyCode>> presses;  // one frame apart
+    std::string reached;
+    std::vector<std::string> loads;
+    std::vector<std::string> announced;
+  };
+  const std::vector<Case> cases = {
+      {"Escape twice", {{KeyCode::Escape}, {KeyCode::Escape}}, "00_mainMenu", {"00_mainMenu"}, {}},
+      {"C and W, then Escape",
+       {{KeyCode::C, KeyCode::W}, {KeyCode::Escape}},
+       "s2",
+       {"s2"},
+       {"Level 2"}},
+      {"C and R five times",
+       {{KeyCode::C, KeyCode::R},
+        {KeyCode::C, KeyCode::R},
+        {KeyCode::C, KeyCode::R},
+        {KeyCode::C, KeyCode::R},
+        {KeyCode::C, KeyCode::R}},
+       "s1",
+       {"s1"},
+       {"Level 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LvlOrder::CurrentLevel = 0;
+    // The level's controller as the scene file makes it, so that a reloaded level has one again.
+    engine::SceneManager::Register("s1", [] { Core(); });
+    Open("s1");
+    std::vector<std::string> loads;
+    const auto token = engine::SceneManager::sceneLoaded().Add(
+        [&](engine::Scene scene, engine::LoadSceneMode) { loads.push_back(scene.name()); });
+    std::vector<std::string> announced;
+    const auto announcing = LevelLoader::it->OnLevelLoaded.Add(
+        [&](std::shared_ptr<LevelData> level) { announced.push_back(level->LevelName); });
+    for (const auto& keys : c.presses) {
+      for (KeyCode key : keys) scripted.TapKey(key);
+      Step();
+    }
+    StepSeconds(8.0);
+    EXPECT_EQ(Scene(), c.reached);
+    EXPECT_EQ(loads, c.loads);
+    EXPECT_EQ(announced, c.announced);
+    engine::SceneManager::sceneLoaded().Remove(token);
+    LevelLoader::it->OnLevelLoaded.Remove(announcing);
+  }
+}
+
 TEST_F(GameCoreWinTest, TheCelebrationWaitsForTheRevealThenHidesTheRatingsAndGoesOn) {
   for (bool atOnce : {false, true}) {
     SCOPED_TRACE(atOnce);

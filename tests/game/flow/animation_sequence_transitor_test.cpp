@@ -88,11 +88,31 @@ TEST_F(AnimationSequenceTransitorTest, WithoutASceneItRunsTheCurtainAndForwardsI
   EXPECT_EQ(LvlOrder::CurrentLevel.get(), 0);
 }
 
+TEST_F(AnimationSequenceTransitorTest, ASequenceEndingWhileACurtainRunsGoesOnOnceItHasLeft) {
+  LvlOrder::CurrentLevel = 0;
+  MakeTransitor(true, true, "");
+  int curtains = 0;
+  TransitionManager::OnTransitionStart->Add([&] { ++curtains; });
+  // The curtain that brought the sequence, still leaving as it ends (and is skipped too).
+  TransitionManager::Transition(1.0f);
+  StepSeconds(0.3);
+  animator->OnComplete.Invoke();
+  animator->OnComplete.Invoke();
+  EXPECT_EQ(LvlOrder::CurrentLevel.get(), 0) << "it waits";
+  StepSeconds(2.0);
+  EXPECT_EQ(curtains, 2) << "its own, once";
+  EXPECT_EQ(LvlOrder::CurrentLevel.get(), 1);
+  StepSeconds(7.0);
+  EXPECT_EQ(Scene(), "lvl1");
+  EXPECT_EQ(curtains, 2);
+}
+
 TEST_F(AnimationSequenceTransitorTest, AMissingPathAnimatorIsReported) {
   engine::GameObject* go = engine::GameObject::Create("Sequence");
   go->AddComponent<AnimationSequenceTransitor>();
   Step();
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "PathAnimator not configured for transitioner"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Error, "PathAnimator not configured for transitioner"));
 }
 
 }  // namespace

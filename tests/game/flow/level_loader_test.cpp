@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -6,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "FlowTest.h"
+#include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Text.h"
 #include "game/flow/LevelLoader.h"
 #include "game/progress/LvlOrder.h"
 
@@ -155,6 +158,102 @@ TEST_F(LevelLoaderTest, ResetPastTheEndOfTheStageRestartsTheSceneWithoutAnnounci
   EXPECT_THAT(announced, IsEmpty());
   EXPECT_FALSE(before);
   EXPECT_EQ(Scene(), "lvl3");
+}
+
+TEST_F(LevelLoaderTest, ALevelWhoseSceneCannotBeLoadedLeadsToTheMainMenuWithAMessage) {
+  // The message as the services make it: an object with a text below it.
+  loader->templateMessage = engine::Template(engine::Templates::BuildInStore([] {
+    engine::GameObject* message = engine::GameObject::Create("Message");
+    engine::GameObject* line = engine::GameObject::Create("Line");
+    line->transform()->SetParent(message->transform());
+    line->AddComponent<engine::Text>();
+    return message;
+  }));
+  // Three levels that exist, one whose scene was never made and one whose file is broken.
+  auto stage = std::make_shared<LevelList>();
+  for (const char* scene : {"lvl1", "lvl2", "lvl3", "lvl4", "lvl5"})
+    stage->push_back(std::make_shared<LevelData>(true, scene, std::string("Level ") + scene));
+  (*stage)[3]->SceneName = "unmade";
+  engine::SceneManager::Register(
+      "lvl5", [] { throw engine::ContentError("lvl5.yaml:12: unknown key 'positon'"); });
+  LvlOrder::CurrentStage() = stage;
+  const auto custom = std::make_shared<LevelData>(true, "", "My Bridge");
+
+  struct Case {
+    const char* name;
+    std::function<void()> go;
+    std::shared_ptr<LevelData> entry;
+    int currentLevel;
+  };
+  const std::vector<Case> cases = {
+      {"the next level after the last that exists", [this] { loader->GoToNextLevel(); },
+       (*stage)[3], 3},
+      {"a broken scene", [&] { loader->GoToLevel((*stage)[4]); }, (*stage)[4], 4},
+      {"a custom level without its scene", [&] { loader->GoToLevel(custom); }, custom, 2},
+  };
+  engine::SceneManager::Register(LevelLoader::kCustomLevelScene,
+                                 [] { throw engine::ContentError("no scene for custom levels"); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("lvl3");
+    announced.clear();
+    LvlOrder::CurrentLevel = 2;
+    c.go();
+    RunTransition();
+
+    EXPECT_EQ(Scene(), LevelLoader::kMainMenuScene);
+    EXPECT_EQ(LvlOrder::CurrentLevel.get(), c.currentLevel);
+    EXPECT_THAT(announced, IsEmpty());
+    EXPECT_EQ(loader->currentLevel, nullptr);
+    engine::GameObject* message = engine::GameObject::Find("Message(Clone)");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->scene(), engine::SceneManager::GetActiveScene()) << "it goes with the menu";
+    EXPECT_EQ(message->GetComponentInChildren<engine::Text>()->text(),
+              "Sorry, \"" + c.entry->LevelName + "\" could not be loaded.");
+    const engine::Vector3 camera = engine::Camera::main()->transform()->position();
+    EXPECT_FLOAT_EQ(message->transform()->position().x, camera.x);
+    EXPECT_FLOAT_EQ(message->transform()->position().y, camera.y);
+  }
+}
+
+TEST_F(LevelLoaderTest, WhileTheSceneChangesItsOperationsChangeNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(LevelLoader&)> start;
+    std::string reached;
+    int currentLevel;
+  };
+  const std::vector<Case> cases = {
+      {"a level's curtain", [](LevelLoader& l) { l.GoToLevel(Stage()[2]); }, "lvl2", 2},
+      {"the next level's", [](LevelLoader& l) { l.GoToNextLevel(); }, "lvl4", 4},
+      {"a reset's wait", [](LevelLoader& l) { l.ResetLevel(); }, "lvl3", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("lvl3");
+    LvlOrder::CurrentLevel = 3;
+    announced.clear();
+    int loads = 0;
+    const auto token = engine::SceneManager::sceneLoaded().Add(
+        [&](engine::Scene, engine::LoadSceneMode) { ++loads; });
+    c.start(*loader);
+    ASSERT_TRUE(LevelLoader::SceneChangeUnderWay());
+    const std::size_t announcedAtStart = announced.size();
+    for (int press = 0; press < 5; ++press) {
+      loader->GoToNextLevel();
+      loader->GoToLevel(Stage()[7]);
+      loader->ResetLevel();
+      StepSeconds(0.1);
+    }
+    EXPECT_EQ(announced.size(), announcedAtStart) << "nothing more is announced meanwhile";
+    RunTransition();
+    EXPECT_FALSE(LevelLoader::SceneChangeUnderWay());
+    EXPECT_EQ(Scene(), c.reached);
+    EXPECT_EQ(LvlOrder::CurrentLevel.get(), c.currentLevel);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(announced.size(), 1u);
+    engine::SceneManager::sceneLoaded().Remove(token);
+  }
 }
 
 TEST_F(LevelLoaderTest, HandlersAreCalledInTheOrderTheySubscribed) {

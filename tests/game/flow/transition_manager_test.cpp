@@ -211,6 +211,86 @@ TEST_F(TransitionManagerTest, AMissingSceneIsLoggedAndTheCurtainLeavesOverTheOld
   EXPECT_EQ(ActiveFigures(*manager), 0);
 }
 
+TEST_F(TransitionManagerTest, OneCurtainRunsAtATimeAndRequestsMadeMeanwhileAreDropped) {
+  TransitionManager* manager = MakeManager();
+  RegisterScene("elsewhere", 3.0f);
+  Listen();
+  int loads = 0;
+  const auto token = engine::SceneManager::sceneLoaded().Add(
+      [&](engine::Scene, engine::LoadSceneMode) { ++loads; });
+  const auto askForAnother = [] {
+    TransitionManager::TransitionToScene("elsewhere");
+    TransitionManager::TransitionToScene("elsewhere", [] { ADD_FAILURE() << "never loaded"; });
+    TransitionManager::Transition(0.2f);
+  };
+
+  EXPECT_FALSE(TransitionManager::IsTransitionRunning());
+  TransitionManager::TransitionToScene("to");
+  EXPECT_TRUE(TransitionManager::IsTransitionRunning());
+  askForAnother();  // flying in
+  StepSeconds(3.2);
+  ASSERT_EQ(engine::SceneManager::GetActiveScene().name(), "to");
+  askForAnother();  // flying off the new scene
+  EXPECT_TRUE(TransitionManager::IsTransitionRunning());
+  StepSeconds(4.0);
+
+  EXPECT_THAT(events, ElementsAre("start", "middle", "finish"));
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "to");
+  EXPECT_FALSE(TransitionManager::IsTransitionRunning());
+  EXPECT_EQ(ActiveFigures(*manager), 0);
+
+  // Once the figures have left, the next request runs.
+  TransitionManager::TransitionToScene("elsewhere");
+  StepSeconds(7.0);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "elsewhere");
+  EXPECT_EQ(loads, 2);
+  engine::SceneManager::sceneLoaded().Remove(token);
+}
+
+TEST_F(TransitionManagerTest, ASceneThatCannotBeLoadedBringsUpTheFallbackBehindTheSameCurtain) {
+  engine::SceneManager::Register("broken", [] {
+    engine::GameObject::Create("half built");
+    throw engine::ContentError("broken.yaml:3: unknown key 'positon'");
+  });
+  struct Case {
+    const char* scene;
+    const char* fallback;
+    const char* reached;  // the old scene "from" when the fallback fails too
+  };
+  TransitionManager* manager = MakeManager();
+  Listen();
+  for (const Case& c : {Case{"nowhere", "to", "to"}, Case{"broken", "to", "to"},
+                        Case{"nowhere", "nowhere either", "from"}}) {
+    SCOPED_TRACE(std::string(c.scene) + " then " + c.fallback);
+    Open("from");
+    events.clear();
+    times.clear();
+    log.Clear();
+    TransitionManager::TransitionToScene(
+        c.scene, [this] { Note("loaded"); }, c.fallback,
+        [this, manager] {
+          Note("fallback");
+          EXPECT_EQ(ActiveFigures(*manager), 20) << "the screen is still covered";
+        });
+    StepSeconds(8.0);
+
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), c.reached);
+    EXPECT_EQ(engine::SceneManager::sceneCount(), 1);
+    EXPECT_EQ(engine::GameObject::Find("half built"), nullptr);
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, c.scene));
+    if (std::string(c.reached) == "to") {
+      EXPECT_THAT(events, ElementsAre("start", "middle", "fallback", "finish"));
+      EXPECT_TRUE(log.Contains(LogLevel::Info, "Loaded new scene: to"));
+    } else {
+      EXPECT_THAT(events, ElementsAre("start", "middle", "finish"));
+      EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, c.fallback));
+    }
+    EXPECT_FALSE(TransitionManager::IsTransitionRunning());
+    EXPECT_EQ(ActiveFigures(*manager), 0);
+  }
+}
+
 TEST_F(TransitionManagerTest, WithoutAManagerATransitionIsLoggedAndNothingMoves) {
   Listen();
   TransitionManager::TransitionToScene("to");

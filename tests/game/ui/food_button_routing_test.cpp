@@ -20,6 +20,7 @@
 #include "game/core/Attractor.h"
 #include "game/core/MainUi.h"
 #include "game/flow/FlowTest.h"
+#include "game/flow/LevelLoader.h"
 #include "game/ui/ButtonGeneric.h"
 #include "game/ui/FoodButtonRouting.h"
 
@@ -155,6 +156,41 @@ TEST_F(FoodButtonRoutingTest, TheResetPanelRestartsTheActiveSceneBehindTheCurtai
   EXPECT_NE(GameObject::Find("00_mainMenu"), nullptr);
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "00_mainMenu");
   EXPECT_THAT(ui.calls, IsEmpty());
+}
+
+TEST_F(FoodButtonRoutingTest, FoodOnTheResetPanelStartsNoRestartWhileTheSceneChanges) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"its own curtain", [] {}},
+      {"a reset waiting to reload", [] { LevelLoader::it->ResetLevel(); }},
+  };
+  MakeManager();
+  GameObject::Create("LevelLoader")->AddComponent<LevelLoader>();
+  Step();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int curtains = 0;
+    const auto token = TransitionManager::OnTransitionStart->Add([&] { ++curtains; });
+    engine::BoxCollider2D* box = Entry("ResetPanel");
+    Step();
+    c.change();
+    for (int hit = 0; hit < 3; ++hit) {
+      Attractor* food = Burger();
+      food->lifetime = 0.1f;
+      food->CheckForUIInteraction(*box);
+      Step();
+    }
+    EXPECT_EQ(clicks, 3) << "the panel itself is pressed every time";
+    EXPECT_EQ(curtains, c.name == std::string("its own curtain") ? 1 : 0);
+    StepSeconds(8.0);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "00_mainMenu");
+    EXPECT_FALSE(LevelLoader::SceneChangeUnderWay());
+    TransitionManager::OnTransitionStart->Remove(token);
+    clicks = 0;
+  }
 }
 
 TEST_F(FoodButtonRoutingTest, WithoutAMainUiTheEntryIsPressedAndTheWayIsLogged) {

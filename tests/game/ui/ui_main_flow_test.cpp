@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "game/flow/LevelButton.h"
 #include "game/flow/LevelChooser.h"
+#include "game/flow/LevelLoader.h"
 #include "game/flow/TransitionManager.h"
 #include "game/progress/LvlOrder.h"
 
@@ -82,10 +83,51 @@ TEST_F(SceneChangeTest, EachSceneActionStartsOneCurtainToItsScene) {
   }
 }
 
+TEST_F(SceneChangeTest, NoSceneActionStartsWhileTheCurtainThatBroughtTheMenuLeaves) {
+  struct Case {
+    void (UIMainScript::*action)();
+    const char* scene;
+  };
+  const Case cases[] = {{&UIMainScript::GoToBattleRoyal, "battle_royal"},
+                        {&UIMainScript::GoToCampaign, "lvl1"}};
+  // A curtain with figures, which take their time.
+  GameObject* curtain = GameObject::Create("Figured transitions");
+  curtain->SetActive(false);
+  auto* manager = curtain->AddComponent<TransitionManager>();
+  manager->NumberOfFatsoTransitors = 5;
+  manager->FatsoTemplate = engine::Template(
+      engine::Templates::BuildInStore([] { return GameObject::Create("Figure"); }));
+  curtain->SetActive(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    UIMainScript* ui = MainMenu(false);
+    int curtains = 0;
+    const auto token = TransitionManager::OnTransitionStart->Add([&] { ++curtains; });
+    // Its halves last from one to two seconds each.
+    TransitionManager::Transition(2.0f);
+    StepSeconds(0.5);
+    (ui->*c.action)();
+    EXPECT_FALSE(ui->transitionInProgress) << "the menu stays open for the next press";
+    StepSeconds(4.0);
+    EXPECT_EQ(curtains, 1);
+    EXPECT_EQ(ActiveScene(), "00_mainMenu");
+
+    (ui->*c.action)();
+    EXPECT_EQ(curtains, 2) << "the press after the curtain has gone";
+    StepSeconds(8.0);
+    EXPECT_EQ(ActiveScene(), c.scene);
+    TransitionManager::OnTransitionStart->Remove(token);
+  }
+}
+
 TEST_F(SceneChangeTest, TheCampaignStartsItsFirstLevelWhileTheSecondIsLocked) {
+  GameObject::Create("LevelLoader")->AddComponent<LevelLoader>();
   UIMainScript* ui = MainMenu(false);
+  // Left by an earlier run of the campaign: the first level starts the campaign afresh.
+  LvlOrder::CurrentLevel = 1;
   ui->GoToCampaign();
   EXPECT_FALSE(ui->LevelChooserStage1->activeSelf());
+  EXPECT_EQ(LvlOrder::CurrentLevel.get(), 0);
   StepSeconds(8.0);
   EXPECT_EQ(ActiveScene(), "lvl1");
 }
