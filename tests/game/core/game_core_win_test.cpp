@@ -141,6 +141,8 @@ TEST_F(GameCoreWinTest, OnlyALevelWonWithApplesAndNoBurgerGoesOnTheApplesOnlyLis
   };
   const engine::Template food =
       engine::Template(engine::Templates::BuildInStore([] { return GameObject::Create("Food"); }));
+  // The next level has its controller, which hears the level announced.
+  engine::SceneManager::Register("s2", [] { Core(); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     store().Clear();
@@ -211,18 +213,26 @@ TEST_F(GameCoreWinTest, TheShortcutKeysStartNoSecondSceneChange) {
   using engine::KeyCode;
   struct Case {
     const char* name;
-    std::vector<std::vector<KeyCode>> presses;  // one frame apart
+    std::vector<std::vector<KeyCode>> presses;  // each down for a frame, then up for one
     std::string reached;
     std::vector<std::string> loads;
     std::vector<std::string> announced;
+    bool won = false;
   };
   const std::vector<Case> cases = {
       {"Escape twice", {{KeyCode::Escape}, {KeyCode::Escape}}, "00_mainMenu", {"00_mainMenu"}, {}},
+      // A level being left is not won on the way out.
+      {"Escape, then C and W",
+       {{KeyCode::Escape}, {KeyCode::C, KeyCode::W}},
+       "00_mainMenu",
+       {"00_mainMenu"},
+       {}},
       {"C and W, then Escape",
        {{KeyCode::C, KeyCode::W}, {KeyCode::Escape}},
        "s2",
        {"s2"},
-       {"Level 2"}},
+       {"Level 2"},
+       true},
       {"C and R five times",
        {{KeyCode::C, KeyCode::R},
         {KeyCode::C, KeyCode::R},
@@ -235,6 +245,7 @@ TEST_F(GameCoreWinTest, TheShortcutKeysStartNoSecondSceneChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    store().Clear();
     LvlOrder::CurrentLevel = 0;
     // The level's controller as the scene file makes it, so that a reloaded level has one again.
     engine::SceneManager::Register("s1", [] { Core(); });
@@ -247,12 +258,13 @@ TEST_F(GameCoreWinTest, TheShortcutKeysStartNoSecondSceneChange) {
         [&](std::shared_ptr<LevelData> level) { announced.push_back(level->LevelName); });
     for (const auto& keys : c.presses) {
       for (KeyCode key : keys) scripted.TapKey(key);
-      Step();
+      Step(2);
     }
     StepSeconds(8.0);
     EXPECT_EQ(Scene(), c.reached);
     EXPECT_EQ(loads, c.loads);
     EXPECT_EQ(announced, c.announced);
+    EXPECT_EQ(store().Contains("CurrentLevelTimeCompleted"), c.won);
     engine::SceneManager::sceneLoaded().Remove(token);
     LevelLoader::it->OnLevelLoaded.Remove(announcing);
   }
