@@ -10,6 +10,7 @@
 #include "engine/core/Objects.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/editor/file/CustomLevelFile.h"
 #include "game/editor/file/SerializableSceneObject.h"
@@ -113,7 +114,7 @@ void LevelLoader::ResetLevel() {
 }
 
 void LevelLoader::ShowLevelNotLoaded(const LevelData& levelData) {
-  const std::string text = "Sorry, \"" + levelData.LevelName + "\" could not be loaded.";
+  const std::string text = "Sorry, \"" + levelData.LevelName + "\"\ncould not be loaded.";
   if (!templateMessage) {
     Log::Warning("LevelLoader: no templateMessage to tell the player: " + text);
     return;
@@ -122,9 +123,16 @@ void LevelLoader::ShowLevelNotLoaded(const LevelData& levelData) {
   if (message == nullptr) return;
   if (engine::Text* shown = message->GetComponentInChildren<engine::Text>(true))
     shown->set_text(text);
-  if (engine::Camera* camera = engine::Camera::main()) {
-    const engine::Vector3 at = camera->transform()->position();
-    message->transform()->set_position({at.x, at.y, message->transform()->position().z});
+  engine::Camera* camera = engine::Camera::main();
+  if (camera == nullptr) return;
+  const engine::Vector3 at = camera->transform()->position();
+  engine::Transform* placed = message->transform();
+  placed->set_position({at.x, at.y, placed->position().z});
+  // A narrow window shows less of the menu's width; the message shrinks to stay whole in it.
+  if (const auto* rect = message->GetComponent<engine::RectTransform>()) {
+    const float width = rect->rect().width * placed->lossyScale().x;
+    const float room = 0.9f * 2.0f * camera->orthographicSize() * camera->aspect();
+    if (width > room && width > 0.0f) placed->set_localScale(placed->localScale() * (room / width));
   }
 }
 

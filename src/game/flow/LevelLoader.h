@@ -49,8 +49,8 @@ class LevelLoader : public engine::Component {
   // transition and that load. Run state, not a setting: not reflected.
   std::shared_ptr<LevelData> currentLevel;
   // The in-world message (an object whose first text below it is set) that tells the player, in
-  // the main menu, that a level could not be loaded; set per scene. Without it the log alone
-  // says so.
+  // the main menu, that a level could not be loaded: put in the middle of the view, and shrunk to
+  // fit a narrow one when it is a UI rectangle. Set per scene; without it the log alone says so.
   engine::Template templateMessage;
 
   static inline engine::Static<engine::Ref<LevelLoader>> it;

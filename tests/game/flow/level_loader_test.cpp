@@ -9,6 +9,7 @@
 #include "FlowTest.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/LevelLoader.h"
 #include "game/progress/LvlOrder.h"
@@ -161,9 +162,11 @@ TEST_F(LevelLoaderTest, ResetPastTheEndOfTheStageRestartsTheSceneWithoutAnnounci
 }
 
 TEST_F(LevelLoaderTest, ALevelWhoseSceneCannotBeLoadedLeadsToTheMainMenuWithAMessage) {
-  // The message as the services make it: an object with a text below it.
+  // The message as the services make it: a board with a text below it, here wider than the
+  // view.
   loader->templateMessage = engine::Template(engine::Templates::BuildInStore([] {
     engine::GameObject* message = engine::GameObject::Create("Message");
+    engine::RectTransform::Of(*message).set_sizeDelta({1000.0f, 100.0f});
     engine::GameObject* line = engine::GameObject::Create("Line");
     line->transform()->SetParent(message->transform());
     line->AddComponent<engine::Text>();
@@ -209,10 +212,14 @@ TEST_F(LevelLoaderTest, ALevelWhoseSceneCannotBeLoadedLeadsToTheMainMenuWithAMes
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->scene(), engine::SceneManager::GetActiveScene()) << "it goes with the menu";
     EXPECT_EQ(message->GetComponentInChildren<engine::Text>()->text(),
-              "Sorry, \"" + c.entry->LevelName + "\" could not be loaded.");
+              "Sorry, \"" + c.entry->LevelName + "\"\ncould not be loaded.");
     const engine::Vector3 camera = engine::Camera::main()->transform()->position();
     EXPECT_FLOAT_EQ(message->transform()->position().x, camera.x);
     EXPECT_FLOAT_EQ(message->transform()->position().y, camera.y);
+    engine::Camera* view = engine::Camera::main();
+    EXPECT_NEAR(1000.0f * message->transform()->lossyScale().x,
+                0.9f * 2.0f * view->orthographicSize() * view->aspect(), 1e-3f)
+        << "shrunk to fit the view's width";
   }
 }
 
