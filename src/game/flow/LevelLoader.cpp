@@ -125,9 +125,11 @@ void LevelLoader::ShowLevelNotLoaded(const LevelData& levelData) {
     shown->set_text(text);
   engine::Camera* camera = engine::Camera::main();
   if (camera == nullptr) return;
+  // Below the middle of the view, where the main menu's own panels leave room in every window.
   const engine::Vector3 at = camera->transform()->position();
   engine::Transform* placed = message->transform();
-  placed->set_position({at.x, at.y, placed->position().z});
+  placed->set_position(
+      {at.x, at.y - kMessageBelowMiddle * camera->orthographicSize(), placed->position().z});
   // A narrow window shows less of the menu's width; the message shrinks to stay whole in it.
   if (const auto* rect = message->GetComponent<engine::RectTransform>()) {
     const float width = rect->rect().width * placed->lossyScale().x;

@@ -37,6 +37,9 @@ class LevelLoader : public engine::Component {
   static constexpr const char* kMainMenuScene = "00_mainMenu";
   // Between announcing a reset and reloading the scene.
   static constexpr float kResetDelaySeconds = 0.75f;
+  // How far below the middle of the view the message about a level that cannot be loaded
+  // stands, in halves of the view's height.
+  static constexpr float kMessageBelowMiddle = 0.4f;
 
   // Raised with the entry of every level brought up; handlers are called in the order they
   // subscribed and stay until their owners remove them.
@@ -49,8 +52,8 @@ class LevelLoader : public engine::Component {
   // transition and that load. Run state, not a setting: not reflected.
   std::shared_ptr<LevelData> currentLevel;
   // The in-world message (an object whose first text below it is set) that tells the player, in
-  // the main menu, that a level could not be loaded: put in the middle of the view, and shrunk to
-  // fit a narrow one when it is a UI rectangle. Set per scene; without it the log alone says so.
+  // the main menu, that a level could not be loaded: put below the middle of the view, and shrunk
+  // to fit a narrow one when it is a UI rectangle. Set per scene; without it the log alone says so.
   engine::Template templateMessage;
 
   static inline engine::Static<engine::Ref<LevelLoader>> it;

@@ -215,7 +215,9 @@ TEST_F(LevelLoaderTest, ALevelWhoseSceneCannotBeLoadedLeadsToTheMainMenuWithAMes
               "Sorry, \"" + c.entry->LevelName + "\"\ncould not be loaded.");
     const engine::Vector3 camera = engine::Camera::main()->transform()->position();
     EXPECT_FLOAT_EQ(message->transform()->position().x, camera.x);
-    EXPECT_FLOAT_EQ(message->transform()->position().y, camera.y);
+    EXPECT_LT(message->transform()->position().y, camera.y);
+    EXPECT_GT(message->transform()->position().y,
+              camera.y - engine::Camera::main()->orthographicSize() / 2.0f);
     engine::Camera* view = engine::Camera::main();
     EXPECT_NEAR(1000.0f * message->transform()->lossyScale().x,
                 0.9f * 2.0f * view->orthographicSize() * view->aspect(), 1e-3f)
