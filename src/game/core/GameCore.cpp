@@ -422,6 +422,10 @@ std::shared_ptr<LevelData> GameCore::PlayedLevel() const {
   if (announcedLevel_) return announcedLevel_;
   // Reloaded after a reset or a loss, or started by name: the loader announced nothing to this
   // controller.
+  if (InCustomLevel()) {
+    const LevelLoader* loader = LevelLoader::it.get().get();
+    return loader != nullptr ? loader->PlayingCustomLevel() : nullptr;
+  }
   const std::shared_ptr<LevelList>& stage = LvlOrder::CurrentStage();
   const int index = LvlOrder::CurrentLevel.get();
   if (!stage || index < 0 || index >= static_cast<int>(stage->size())) return nullptr;
@@ -481,6 +485,10 @@ engine::Routine GameCore::WinRoutine() {
     co_await engine::WaitSeconds(1.0f);
   }
   co_await engine::WaitSeconds(0.5f);
+  // A quick celebration may end while the curtain that brought the level still leaves: the way
+  // on waits for it instead of being dropped (a change the player asked for meanwhile ends this
+  // routine with its scene).
+  while (LevelLoader::SceneChangeUnderWay()) co_await engine::NextFrame{};
   GoToNextLevel();
 }
 
@@ -503,6 +511,7 @@ engine::Routine GameCore::PartyWinRoutine(std::string winner) {
   co_await engine::WaitSeconds(3.0f);
   if (MainUi* ui = MainUi::current.get()) ui->HideWinner();
   co_await engine::WaitSeconds(0.5f);
+  while (LevelLoader::SceneChangeUnderWay()) co_await engine::NextFrame{};
   GoToMainMenu();
 }
 

@@ -182,8 +182,9 @@ class GameCore : public engine::Component {
   void GoToNextLevel();
   // Whether the active scene is the one custom levels are built in.
   static bool InCustomLevel();
-  // The entry of the level being played: the one announced to this controller, else the
-  // campaign's current entry when it names the active scene; null when neither is known.
+  // The entry of the level being played: the one announced to this controller, else the custom
+  // level the loader builds here, else the campaign's current entry when it names the active
+  // scene; null when none is known.
   std::shared_ptr<LevelData> PlayedLevel() const;
   void BookApplesOnlyWin();
   // The two rising "sndsRatingsOpen" plays that open every results banner.

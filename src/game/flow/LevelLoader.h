@@ -76,6 +76,8 @@ class LevelLoader : public engine::Component {
   void ResetLevel();
   // Raises OnLevelLoaded with `levelData` when it has handlers.
   void HandleLevelLoaded(std::shared_ptr<LevelData> levelData);
+  // The custom level on screen, built again at every load of its scene; null in other scenes.
+  const std::shared_ptr<LevelData>& PlayingCustomLevel() const { return playingLevel_; }
 
   // A curtain runs, or the loader in use waits to reload the scene for a reset. Whatever would
   // change the scene now is dropped: the shortcut keys, the menu actions, the level buttons.

@@ -28,6 +28,7 @@
 #include "game/core/TemplateLookup.h"
 #include "game/flow/FlowTest.h"
 #include "game/flow/LevelLoader.h"
+#include "game/flow/TransitionManager.h"
 #include "game/progress/LvlOrder.h"
 #include "game/progress/ValueStore.h"
 
@@ -46,6 +47,7 @@ class GameCoreWinTest : public test::FlowTest {
   void Configure(engine::RuntimeSettings& settings) override {
     folder = engine::test::FreshTestFolder("bm_gamecore_win");
     settings.persistentDataPath = folder;
+    settings.dataPath = folder;
   }
   void SetUp() override {
     FlowTest::SetUp();
@@ -190,13 +192,17 @@ TEST_F(GameCoreWinTest, AnApplesOnlyWinIsBookedOnceUnderTheNameOfTheLevelPlayed)
   winWithAnApple();
   Open("s3");
   winWithAnApple();
-  // Announced by the loader: a custom level, whose scene no campaign entry names.
-  RegisterScene(LevelLoader::kCustomLevelScene);
-  Open(LevelLoader::kCustomLevelScene);
-  GameCore* custom = Core();
+  // A custom level, reloaded after a loss: the level the loader builds in its scene.
+  ASSERT_TRUE(LevelLoader::it->Save({}, "My Bridge"));
+  engine::SceneManager::Register(LevelLoader::kCustomLevelScene, [] { Core(); });
+  LevelLoader::it->GoToLevel(std::make_shared<LevelData>(true, "", "My Bridge"));
+  StepSeconds(7.0);
+  ASSERT_EQ(Scene(), LevelLoader::kCustomLevelScene);
+  GameCore::it->TriggerLoseCondition();
+  Step(2);
+  GameCore* custom = GameCore::it.get().get();
+  ASSERT_NE(custom, nullptr);
   custom->disctractorTemplate = food;
-  Step();
-  LevelLoader::it->HandleLevelLoaded(std::make_shared<LevelData>(true, "", "My Bridge"));
   custom->CreateDistractorByPos(0.0f, 0.0f);
   custom->TriggerWinCondition(false);
   // Started by a name no entry has and never announced: nothing to book it under.
@@ -268,6 +274,26 @@ TEST_F(GameCoreWinTest, TheShortcutKeysStartNoSecondSceneChange) {
     engine::SceneManager::sceneLoaded().Remove(token);
     LevelLoader::it->OnLevelLoaded.Remove(announcing);
   }
+}
+
+TEST_F(GameCoreWinTest, AWinWhileTheCurtainStillLeavesTheLevelGoesOnOnceItHasGone) {
+  // The level's controller and a results screen with nothing to reveal, as a scene makes them:
+  // the celebration takes two and a half seconds, less than the curtain's flight off.
+  engine::SceneManager::Register("s1", [] {
+    Core();
+    Ui()->revealAtOnce = true;
+  });
+  LvlOrder::CurrentLevel = 0;
+  LevelLoader::it->GoToLevel(Stage()[0]);
+  StepSeconds(3.6);
+  ASSERT_EQ(Scene(), "s1");
+  ASSERT_TRUE(TransitionManager::IsTransitionRunning());
+  GameCore::it->TriggerWinCondition(false);
+  StepSeconds(2.6);
+  EXPECT_EQ(LvlOrder::CurrentLevel.get(), 0) << "the curtain is still leaving";
+  StepSeconds(10.0);
+  EXPECT_EQ(Scene(), "s2");
+  EXPECT_EQ(LvlOrder::CurrentLevel.get(), 1);
 }
 
 TEST_F(GameCoreWinTest, TheCelebrationWaitsForTheRevealThenHidesTheRatingsAndGoesOn) {

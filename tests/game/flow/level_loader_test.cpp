@@ -194,6 +194,8 @@ TEST_F(LevelLoaderTest, ALevelWhoseSceneCannotBeLoadedLeadsToTheMainMenuWithAMes
       {"a broken scene", [&] { loader->GoToLevel((*stage)[4]); }, (*stage)[4], 4},
       {"a custom level without its scene", [&] { loader->GoToLevel(custom); }, custom, 2},
   };
+  // The custom level's file is fine; the scene it is built in is not.
+  ASSERT_TRUE(loader->Save({}, custom->LevelName));
   engine::SceneManager::Register(LevelLoader::kCustomLevelScene,
                                  [] { throw engine::ContentError("no scene for custom levels"); });
   for (const Case& c : cases) {
