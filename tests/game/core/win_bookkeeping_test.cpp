@@ -13,6 +13,7 @@
 #include "game/core/GameCore.h"
 #include "game/flow/FlowTest.h"
 #include "game/flow/LevelLoader.h"
+#include "game/flow/TransitionManager.h"
 #include "game/progress/LvlOrder.h"
 #include "game/progress/PlayerDataFile.h"
 #include "game/progress/ValueStore.h"
@@ -79,6 +80,9 @@ TEST_F(WinBookkeepingTest, AStoreIdOfAnotherKindCostsItsValueButNotTheSaveOrTheW
     StepSeconds(3.0);
     EXPECT_EQ(LvlOrder::CurrentLevel.get(), 3) << "the game goes on to the next level";
     EXPECT_FLOAT_EQ(ValueStore::It().GetValue<float>("LevelsCleared"), 1.5f);
+    // The curtain leaves before the next case: a win under a running curtain waits for it.
+    for (int i = 0; i < 60 && TransitionManager::IsTransitionRunning(); ++i) StepSeconds(0.5);
+    ASSERT_FALSE(TransitionManager::IsTransitionRunning());
   }
 }
 
