@@ -252,6 +252,8 @@ void PumpWindowEvents(Session& s) {
     }
     if (!s.replaying) s.sdlInput->HandleEvent(e);
   }
+  // A size that changed without an event (back from fullscreen) is the screen's all the same.
+  if (s.window->SyncSize()) s.sdlInput->SetScreenSize(s.window->width(), s.window->height());
 }
 
 }  // namespace

@@ -182,6 +182,30 @@ TEST_F(WindowTest, F11AndAltEnterToggleFullscreen) {
   EXPECT_FALSE(fullscreen[6]);
 }
 
+TEST_F(WindowTest, LeavingFullscreenGivesThePictureTheWindowsSizeAgain) {
+  // The display is larger than the window, so fullscreen changes the size both ways. The
+  // picture is taken after the second F11: it must be the window's, not the fullscreen one.
+  const fs::path shot = dir / "after.png";
+  std::vector<std::pair<int, int>> seen;
+  const int code =
+      RunProgram({"--size", "800x600", "--frames", "30", "--screenshot", shot.string()},
+                 [&](std::int64_t frame) {
+                   seen.emplace_back(engine::Screen::width(), engine::Screen::height());
+                   if (frame == 2 || frame == 12) PushKey(SDLK_F11);
+                 });
+  ASSERT_EQ(code, 0) << lastError;
+  ASSERT_EQ(seen.size(), 30u);
+  EXPECT_EQ(seen[1], std::make_pair(800, 600));
+  EXPECT_NE(seen[10], std::make_pair(800, 600)) << "fullscreen is the display's size";
+  EXPECT_EQ(seen[29], std::make_pair(800, 600));
+  int w = 0, h = 0;
+  std::vector<Color32> pixels;
+  std::string error;
+  ASSERT_TRUE(engine::PngFile::Read(shot, w, h, pixels, error)) << error;
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+}
+
 TEST_F(WindowTest, TheWindowHasTheSizeAskedForAndTheGameSeesIt) {
   int width = 0, height = 0;
   const int code = RunProgram({"--size", "400x300", "--frames", "3"}, [&](std::int64_t frame) {

@@ -31,8 +31,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   }
   std::unique_ptr<Window> window(new Window());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    Fail(error, fmt::format("no display: {} (set DISPLAY or run with --headless)",
-                            SDL_GetError()));
+    Fail(error, fmt::format("no display: {} (set DISPLAY or run with --headless)", SDL_GetError()));
     return nullptr;
   }
   window->videoInitialised_ = true;
@@ -63,6 +62,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   }
   window->id_ = SDL_GetWindowID(window->window_);
   window->fullscreen_ = settings.fullscreen;
+  window->windowedWidth_ = std::max(1, settings.width);
+  window->windowedHeight_ = std::max(1, settings.height);
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (!window->context_) {
     Fail(error, fmt::format("OpenGL 3.3 core is not available: {}", SDL_GetError()));
@@ -96,9 +97,22 @@ void Window::ReadDrawableSize() {
   height_ = std::max(1, h);
 }
 
+bool Window::SyncSize() {
+  const int w = width_, h = height_;
+  ReadDrawableSize();
+  return w != width_ || h != height_;
+}
+
 void Window::ToggleFullscreen() {
+  if (!fullscreen_) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
   const Uint32 mode = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (SDL_SetWindowFullscreen(window_, mode) == 0) fullscreen_ = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_, mode) != 0) return;
+  fullscreen_ = !fullscreen_;
+  // Back from fullscreen, X11 without a window manager shows the window at its old size while
+  // SDL keeps reporting the fullscreen one, and sends no event: the frames would stay that
+  // large and be cut off. Asking for the old size again puts SDL's idea and the window right.
+  if (!fullscreen_ && windowedWidth_ > 0 && windowedHeight_ > 0)
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
 }
 
 void Window::SetTitle(const std::string& title) {
@@ -117,11 +131,8 @@ bool Window::HandleEvent(const SDL_Event& event) {
   if (event.type != SDL_WINDOWEVENT || event.window.windowID != id_) return false;
   switch (event.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESIZED: {
-      const int w = width_, h = height_;
-      ReadDrawableSize();
-      return w != width_ || h != height_;
-    }
+    case SDL_WINDOWEVENT_RESIZED:
+      return SyncSize();
     case SDL_WINDOWEVENT_CLOSE:
       closeRequested_ = true;
       return false;

@@ -41,8 +41,12 @@ class Window {
   // Drawable pixels, as of the last HandleEvent (or Open).
   int width() const { return width_; }
   int height() const { return height_; }
-  // Switches between desktop fullscreen and the window; the new size arrives as an event.
+  // Switches between desktop fullscreen and the window. The new size may arrive as an event,
+  // or only in SyncSize: leaving fullscreen on X11 restores the size without one.
   void ToggleFullscreen();
+  // Reads the drawable size again; true when it changed since the last reading (HandleEvent,
+  // Open or SyncSize). The program asks once a frame, after the events.
+  bool SyncSize();
   bool fullscreen() const { return fullscreen_; }
   void SetTitle(const std::string& title);
   // Shows the frame drawn into the default framebuffer (swaps buffers).
@@ -68,6 +72,9 @@ class Window {
   std::uint32_t id_ = 0;
   int width_ = 0;
   int height_ = 0;
+  // The window's size before it last went fullscreen (screen coordinates).
+  int windowedWidth_ = 0;
+  int windowedHeight_ = 0;
   bool fullscreen_ = false;
   bool closeRequested_ = false;
   bool videoInitialised_ = false;
