@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "GLRenderTest.h"
@@ -167,6 +169,79 @@ TEST_F(GLEffectsTest, TheAberrationShaderDimsWarpsAndVignettes) {
   const Color32 edge = PixelAt({1.45f, 0.0f});
   EXPECT_LT(edge.r, 128);
   EXPECT_TRUE(effect->enabled());
+}
+
+// A white stripe 8 pixels wide down the middle of a black frame, blurred: what a row of the
+// frame shows left to right, in red.
+class GLBlurTest : public test::GLRenderTest {
+ protected:
+  void SetUp() override {
+    test::GLRenderTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Camera* camera = MakeCamera();
+    camera->set_backgroundColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
+    // 24 pixels a unit: the sprite is one unit square.
+    MakeSprite({0.0f, 0.0f, 0.0f})->transform()->set_localScale({8.0f / 24.0f, 20.0f, 1.0f});
+    blur_ = camera->gameObject()->AddComponent<BlurOptimized>();
+  }
+
+  std::vector<int> Row() {
+    DrawFrame();
+    std::vector<int> row;
+    for (int x = 0; x < kWidth; ++x) row.push_back(Pixel(x, kHeight / 2).r);
+    return row;
+  }
+
+  BlurOptimized* blur_ = nullptr;
+};
+
+TEST_F(GLBlurTest, TheBlurFallsOffSmoothlyFromTheStripeAndWidensWithItsSize) {
+  struct Case {
+    float size;
+    int iterations, downsample;
+  };
+  // From under a pixel to the intro's start (5, twice, at half size: 14 pixels).
+  const Case cases[] = {{0.4f, 1, 1}, {1.0f, 2, 1}, {2.0f, 2, 1}, {3.0f, 2, 1},
+                        {5.0f, 2, 1}, {3.0f, 1, 2}, {2.0f, 4, 0}};
+  const int centre = kWidth / 2;
+  for (const Case& c : cases) {
+    blur_->set_blurSize(c.size);
+    blur_->set_blurIterations(c.iterations);
+    blur_->set_downsample(c.downsample);
+    const float sigma = blur_->sigmaInPixels();
+    SCOPED_TRACE(::testing::Message() << "blurSize " << c.size << " x" << c.iterations << " at 1/"
+                                      << (1 << c.downsample) << ": sigma " << sigma);
+    const std::vector<int> row = Row();
+    // No step ever rises away from the stripe: a kernel with gaps would show the stripe again
+    // beside itself, as a lattice does.
+    for (int x = centre; x + 1 < kWidth; ++x) ASSERT_LE(row[x + 1], row[x] + 1) << "at x " << x;
+    for (int x = centre - 1; x > 0; --x) ASSERT_LE(row[x - 1], row[x] + 1) << "at x " << x;
+    // As wide as asked: close to the stripe (pixels 156 to 163) under a true Gaussian.
+    auto expected = [&](int x) {
+      const double at = x + 0.5 - centre;
+      auto phi = [&](double d) { return 0.5 * std::erfc(-d / (sigma * std::sqrt(2.0))); };
+      return 255.0 * (phi(at + 4.0) - phi(at - 4.0));
+    };
+    for (int x = centre; x < centre + 4 + 4 * static_cast<int>(std::ceil(sigma)); ++x)
+      EXPECT_NEAR(row[x], expected(x), 16.0) << "at x " << x;
+  }
+  EXPECT_TRUE(blur_->enabled());
+}
+
+TEST_F(GLBlurTest, AGrowingBlurNeverNarrows) {
+  // Where the picture is scaled down a step further, the blur must not jump back: the light
+  // spread beyond the stripe grows with every step of the size.
+  blur_->set_blurIterations(2);
+  blur_->set_downsample(1);
+  int last = -1;
+  for (float size = 0.25f; size <= 5.0f; size += 0.25f) {
+    blur_->set_blurSize(size);
+    const std::vector<int> row = Row();
+    int spread = 0;
+    for (int x = kWidth / 2 + 8; x < kWidth; ++x) spread += row[x];
+    EXPECT_GE(spread, last) << "blurSize " << size;
+    last = spread;
+  }
 }
 
 }  // namespace
