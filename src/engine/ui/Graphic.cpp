@@ -93,6 +93,10 @@ bool Graphic::Raycast(const Vector2& screenPoint, const Camera* eventCamera) con
 void Graphic::PopulateMesh(VertexHelper& vh) const {
   vh.Clear();
   OnPopulateMesh(vh);
+  for (const auto& component : gameObject()->components())
+    if (const auto* modifier = dynamic_cast<const IMeshModifier*>(component.get());
+        modifier && component->isActiveAndEnabled())
+      modifier->ModifyMesh(vh);
 }
 
 Rect Graphic::drawnRect() const {

@@ -74,6 +74,17 @@ class VertexHelper {
   std::vector<std::uint32_t> indices_;
 };
 
+// A component beside a graphic that changes its triangles after the graphic made them, in
+// component order (the reference engine's mesh effects: Shadow, Outline). Called while the
+// component is enabled on an active object, whenever the graphic's mesh is made.
+class IMeshModifier {
+ public:
+  virtual void ModifyMesh(VertexHelper& vh) const = 0;
+
+ protected:
+  ~IMeshModifier() = default;
+};
+
 class Graphic : public UIBehaviour {
   BM_COMPONENT(Graphic, UIBehaviour)
 
@@ -114,8 +125,9 @@ class Graphic : public UIBehaviour {
   // overlay canvas; Canvas::eventCamera()).
   virtual bool Raycast(const Vector2& screenPoint, const Camera* eventCamera) const;
 
-  // The triangles of one drawing in the object's local space (clears `vh` first). The canvas
-  // calls it while drawing; tests and custom controls may too.
+  // The triangles of one drawing in the object's local space (clears `vh` first), as the mesh
+  // modifiers beside the graphic leave them. The canvas calls it while drawing; tests and
+  // custom controls may too.
   void PopulateMesh(VertexHelper& vh) const;
   // The box in the object's local space that the drawing covers: the rect, or more (text that
   // overflows). The canvas's bounds() is made of these.

@@ -14,10 +14,12 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Shadow.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBehaviour.h"
@@ -42,6 +44,8 @@ void RegisterUITypes() {
   ComponentTypes::Add(ComponentTypeOf<Image>());
   ComponentTypes::Add(ComponentTypeOf<Text>());
   ComponentTypes::Add(ComponentTypeOf<RectMask2D>());
+  ComponentTypes::Add(ComponentTypeOf<Shadow>());
+  ComponentTypes::Add(ComponentTypeOf<Outline>());
   ComponentTypes::Add(ComponentTypeOf<EventSystem>());
   ComponentTypes::Add(ComponentTypeOf<Selectable>());
   ComponentTypes::Add(ComponentTypeOf<Button>());

@@ -21,7 +21,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutUtility.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -204,6 +206,49 @@ TEST_F(GraphicTest, TheDrawnAlphaIsColorAlphaTimesTheElementsOwnRendererAlpha) {
   const DrawList& list = Overlay();
   ASSERT_GE(list.vertices().size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(list.vertices()[i].color, Color32(128, 0, 0, 64));
+}
+
+TEST_F(GraphicTest, AShadowAndAnOutlineDrawTheGraphicAgainBehindItFadingWithIt) {
+  Canvas* canvas = MakeCanvas();
+  Image* label = MakeImage("label", canvas, {40, 20}, {0, 0}, Color(1, 1, 1, 0.5f));
+  auto* shadow = label->gameObject()->AddComponent<Shadow>();
+  shadow->set_effectColor(Color(0, 0, 1, 0.8f));
+  shadow->set_effectDistance({3, -2});
+  VertexHelper vh;
+  label->PopulateMesh(vh);
+  // The copy first, so that the graphic covers it; its alpha is the effect's times the
+  // graphic's, so a fading label takes its shadow along.
+  ASSERT_EQ(vh.currentVertCount(), 8);
+  ASSERT_EQ(vh.currentIndexCount(), 12);
+  for (int i = 0; i < 4; ++i) {
+    const UIVertex& copy = vh.vertices()[i];
+    const UIVertex& own = vh.vertices()[i + 4];
+    EXPECT_EQ(copy.position, own.position + Vector3(3, -2, 0));
+    EXPECT_EQ(copy.uv, own.uv);
+    EXPECT_EQ(copy.color, Color(0, 0, 1, 0.4f));
+    EXPECT_EQ(own.color, Color(1, 1, 1, 0.5f));
+  }
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(vh.indices()[i] + 4, vh.indices()[i + 6]);
+  shadow->set_useGraphicAlpha(false);
+  label->PopulateMesh(vh);
+  EXPECT_EQ(vh.vertices()[0].color, Color(0, 0, 1, 0.8f));
+
+  // An outline: four copies, one towards each corner, then the graphic.
+  DestroyImmediate(shadow);
+  auto* outline = label->gameObject()->AddComponent<Outline>();
+  outline->set_effectDistance({2, 2});
+  label->PopulateMesh(vh);
+  ASSERT_EQ(vh.currentVertCount(), 20);
+  const Rect own = label->rectTransform().rect();
+  EXPECT_EQ(Box(vh),
+            Rect::MinMaxRect(own.xMin() - 2, own.yMin() - 2, own.xMax() + 2, own.yMax() + 2));
+  EXPECT_EQ(VerticesIn(Overlay(), Color::black).size(), 16u);
+  EXPECT_EQ(ColourOrder(list_).back(), Color32(Color(1, 1, 1, 0.5f)));
+
+  // Switched off, the graphic is drawn alone.
+  outline->set_enabled(false);
+  label->PopulateMesh(vh);
+  EXPECT_EQ(vh.currentVertCount(), 4);
 }
 
 TEST_F(GraphicTest, HiddenDisabledCulledAndDoomedElementsDrawNothing) {
