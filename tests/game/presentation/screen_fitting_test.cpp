@@ -40,7 +40,8 @@ std::vector<std::string> FieldNames() {
 
 TEST(ScreenFittingTypes, FieldsInDeclarationOrder) {
   EXPECT_THAT(FieldNames<CamWidthAdjuster>(),
-              ElementsAre("targetSize", "magicNumber", "useWidth", "cam", "tmpV3_1", "tmpV3_2"));
+              ElementsAre("targetSize", "magicNumber", "useWidth", "cam", "tmpV3_1", "tmpV3_2",
+                          "minOrthographicSize", "keepBottomEdge"));
   EXPECT_THAT(FieldNames<CanvasMainCamGrabber>(), ElementsAre("canvas", "dbgDoIt"));
   EXPECT_THAT(FieldNames<ScaleBoxColliderToRectangle>(), ElementsAre("collider", "transform"));
   const auto percentage = ElementsAre("useForWidth", "useForHeight", "useScale", "percWidth",
@@ -77,6 +78,47 @@ TEST_F(ScreenFitting, CameraKeepsTheTargetWidthOnEveryScreenShape) {
     // What the player sees: the view's width is twice the target (when fitting by width).
     if (c.useWidth) {
       EXPECT_THAT(camera->orthographicSize() * camera->aspect(), FloatNear(22, 1e-3f));
+    }
+  }
+}
+
+TEST_F(ScreenFitting, WithALeastSizeTheWholeTargetShowsOnEveryShapeStandingOnItsBottomEdge) {
+  // A scene laid out 28.4 x 16 units around the camera at (2, 1): every shape shows all of it,
+  // a wide one more of the sides, a tall one more above (the bottom edge stays at y = -7).
+  struct Case {
+    int width, height;
+    float size;
+  };
+  const Case cases[] = {
+      {1280, 720, 8.0f},     // the shape it was laid out for
+      {2560, 1080, 8.0f},    // 21:9: more at the sides
+      {1200, 400, 8.0f},     // 3:1
+      {800, 600, 10.665f},   // 4:3: more above
+      {1280, 800, 8.8875f},  // 16:10
+      {500, 700, 19.908f},   // portrait
+  };
+  engine::Camera* camera = MakeMainCamera();
+  camera->transform()->set_position({2.0f, 1.0f, -10.0f});
+  auto* adjuster = camera->gameObject()->AddComponent<CamWidthAdjuster>();
+  adjuster->targetSize = {14.22f, 8.0f};
+  adjuster->minOrthographicSize = 8.0f;
+  for (const bool keepBottomEdge : {false, true}) {
+    adjuster->keepBottomEdge = keepBottomEdge;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                   (keepBottomEdge ? " on its bottom edge" : " centred"));
+      scripted.SetScreenSize(c.width, c.height);
+      Step();
+      const float size = camera->orthographicSize();
+      EXPECT_THAT(size, FloatNear(c.size, 1e-3f));
+      EXPECT_GE(size * camera->aspect(), 14.22f - 1e-3f);
+      const engine::Vector3 at = camera->transform()->position();
+      EXPECT_FLOAT_EQ(at.x, 2.0f);
+      EXPECT_FLOAT_EQ(at.z, -10.0f);
+      if (keepBottomEdge)
+        EXPECT_THAT(at.y - size, FloatNear(-7.0f, 1e-3f));
+      else
+        EXPECT_FLOAT_EQ(at.y, 1.0f);
     }
   }
 }
