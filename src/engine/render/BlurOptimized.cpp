@@ -61,19 +61,24 @@ void BlurOptimized::OnRenderImage(RenderTexture& source, RenderTexture& destinat
     return;
   }
 
-  // The fewest halvings that bring the kernel within its bound, and the kernel that makes the
-  // whole blur, resampling included, as wide as asked.
+  // As few halvings as keep the kernel within its bound, and more while the resampling would
+  // still carry at most half the blur (cheaper, and the whole stays close to a Gaussian); then
+  // the kernel that makes the whole blur, resampling included, as wide as asked.
   const float variance = sigma * sigma;
-  int halvings = 0;
-  float kernel = sigma;
-  while (true) {
-    const float scale = std::ldexp(1.0f, halvings);
+  auto fits = [&](int halvings) {
+    return (source.width() >> halvings) >= 2 && (source.height() >> halvings) >= 2;
+  };
+  auto kernelAt = [&](int halvings) {
     const float rest = std::max(0.0f, variance - VarianceOfResampling(halvings));
-    kernel = std::sqrt(rest) / scale;
-    if (kernel <= kMaxKernelSigma || halvings == kMaxHalvings) break;
-    if ((source.width() >> (halvings + 1)) < 2 || (source.height() >> (halvings + 1)) < 2) break;
+    return std::sqrt(rest) / std::ldexp(1.0f, halvings);
+  };
+  int halvings = 0;
+  while (halvings < kMaxHalvings && fits(halvings + 1) && kernelAt(halvings) > kMaxKernelSigma)
     ++halvings;
-  }
+  while (halvings < kMaxHalvings && fits(halvings + 1) &&
+         VarianceOfResampling(halvings + 1) <= 0.5f * variance)
+    ++halvings;
+  const float kernel = kernelAt(halvings);
 
   std::vector<std::shared_ptr<RenderTexture>> levels;
   Texture* picture = &source;
