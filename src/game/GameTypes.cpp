@@ -60,6 +60,7 @@
 #include "game/ui/GenericMenuButton.h"
 #include "game/ui/HoverOverObjects.h"
 #include "game/ui/MgrSpecialOverlay.h"
+#include "game/ui/MuteButtonIcon.h"
 #include "game/ui/SubconsciousAdvertisment.h"
 #include "game/ui/TextTypeEffect.h"
 #include "game/ui/UIMainScript.h"
@@ -157,6 +158,7 @@ void RegisterGameTypes() {
   ComponentTypes::Add(ComponentTypeOf<EnableChildrenBasedOn>());
   ComponentTypes::Add(ComponentTypeOf<HoverOverObjects>());
   ComponentTypes::Add(ComponentTypeOf<MgrSpecialOverlay>());
+  ComponentTypes::Add(ComponentTypeOf<MuteButtonIcon>());
   ComponentTypes::Add(ComponentTypeOf<SubconsciousAdvertisment>());
   ComponentTypes::Add(ComponentTypeOf<TextTypeEffect>());
 
