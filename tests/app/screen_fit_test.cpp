@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct SceneCase {
   std::vector<const char*> world;
   std::vector<const char*> ui;
   std::vector<const char*> overlays;
+  // What the player does just before the shapes are checked.
+  std::function<void()> prepare = {};
 };
 
 void CheckShape(const SceneCase& c, const Shape& shape) {
@@ -135,6 +138,7 @@ void RunShapes(const SceneCase& c) {
       scripted.SetDeviceType(engine::DeviceType::Desktop);
     }
     const std::int64_t step = frame - kSettle;
+    if (step == -1 && c.prepare) c.prepare();
     if (step < 0) {
       scripted.SetScreenSize(1280, 720);
       return;
@@ -159,6 +163,13 @@ TEST(ScreenFitTest, TheMainMenuShowsItsSignsAndTitleClearOfItsMenuOnEveryShape) 
              {"Campaign", "Battle Royal", "BeachFatBalls", "Title/Text", "Title/Hint"},
              {"UIMain/StartMenu", "UIMain/Mute", "UIMain/Version"},
              {"UIMain/StartMenu", "UIMain/Mute", "UIMain/Version", "UIMain/FPS"}});
+}
+
+TEST(ScreenFitTest, TheLevelChooserFitsEveryShape) {
+  // A first run's campaign opens the chooser: its second entry is unlocked from the start.
+  RunShapes({"00_mainMenu", 6, {}, {"UIMain/Campaign chooser/Panel"}, {}, [] {
+               game::UIMainScript::it.get()->GoToCampaign();
+             }});
 }
 
 TEST(ScreenFitTest, TheIntroShowsItsStoryOnEveryShape) {
