@@ -1,5 +1,6 @@
 #include "game/flow/TransitionManager.h"
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -73,6 +74,7 @@ void TransitionManager::CreateFatsos() {
   const int n = numberOfFatsos();
   Log::Info("Precreating " + std::to_string(n) + " fatsos for transitions");
   FatsoTransitors.clear();
+  fatsoScales_.clear();
   if (n > 0 && !FatsoTemplate) {
     Log::Error("The TransitionManager on " + gameObject()->name() +
                " has no FatsoTemplate; its curtain has no figures");
@@ -90,6 +92,7 @@ void TransitionManager::CreateFatsos() {
     }
     const float scale = Random::Range(3.0f, RandomScaleRangeMax);
     fatso->transform()->set_localScale({scale, scale, scale});
+    fatsoScales_.push_back(scale);
     // Removed at once: the figure is ours alone, and a body left until the end of the frame
     // would still be stepped once.
     if (auto* body = fatso->GetComponent<engine::Rigidbody2D>()) engine::DestroyImmediate(body);
@@ -112,11 +115,32 @@ void TransitionManager::ParkFatsos() {
   }
 }
 
+void TransitionManager::FitFatsosToView() {
+  // The curtain's count and sizes were chosen for a 16:9 view 16 units high. A larger view (a
+  // portrait window, where the width is kept and the height grows) needs figures larger by the
+  // root of the area ratio to cover it as densely; a smaller one keeps the figures as drawn.
+  constexpr float kReferenceArea = 16.0f * (16.0f * 16.0f / 9.0f);
+  float factor = 1.0f;
+  if (const Camera* camera = Camera::main()) {
+    const float height = 2.0f * camera->orthographicSize();
+    const float area = height * height * camera->aspect();
+    if (std::isfinite(area) && area > kReferenceArea) factor = std::sqrt(area / kReferenceArea);
+  }
+  for (std::size_t i = 0; i < FatsoTransitors.size() && i < fatsoScales_.size(); ++i) {
+    if (!FatsoTransitors[i]) continue;
+    const float scale = fatsoScales_[i] * factor;
+    FatsoTransitors[i]->transform()->set_localScale({scale, scale, scale});
+  }
+}
+
 void TransitionManager::RunHalf(float duration, bool in, std::function<void()> onComplete) {
   std::shared_ptr<engine::TweenGroup> group = engine::TweenGroup::Make();
   // One draw for the whole half: all figures leave the same way.
   const float way = Random::value();
-  if (in) ParkFatsos();
+  if (in) {
+    FitFatsosToView();
+    ParkFatsos();
+  }
   const int width = engine::Screen::width();
   const int height = engine::Screen::height();
   for (const auto& fatso : FatsoTransitors) {

@@ -100,6 +100,9 @@ class TransitionManager : public engine::Component {
   static TransitionManager* Current(const char* action);
   void CreateFatsos();
   void ParkFatsos();
+  // Sizes the figures to the main camera's view, so that a tall or zoomed-out view is covered
+  // as a 16:9 one is.
+  void FitFatsosToView();
   // One half of a curtain: the figures fly in to cover the screen, or off it.
   void RunHalf(float duration, bool in, std::function<void()> onComplete);
   void RunSceneTransition(std::string sceneToLoad, std::function<void()> onLoaded,
@@ -113,6 +116,8 @@ class TransitionManager : public engine::Component {
   void Finish();
 
   bool running_ = false;
+  // Each figure's own drawn scale, before fitting it to the view.
+  std::vector<float> fatsoScales_;
 };
 
 }  // namespace game

@@ -193,6 +193,40 @@ TEST_F(TransitionManagerTest, ACurtainWithoutASceneChangeRaisesItsEventsWithinIt
   }
 }
 
+TEST_F(TransitionManagerTest, FiguresGrowWithAViewLargerThanSixteenByNineSoATallWindowIsCovered) {
+  TransitionManager* manager = MakeManager(12);
+  std::vector<float> drawn;
+  for (engine::GameObject* figure : manager->FatsoTransitors)
+    drawn.push_back(figure->transform()->localScale().x);
+  const struct {
+    const char* name;
+    int width, height;
+    float orthographicSize;
+    float factor;
+  } cases[] = {
+      // 16 units high and 28.4 wide: the view the curtain was made for.
+      {"16:9", 1280, 720, 8.0f, 1.0f},
+      // A width-keeping camera in a 500x700 window: the same 28.4 units across, 2.5 times the
+      // area.
+      {"portrait", 500, 700, 19.91f, 1.5775f},
+      {"small view", 800, 600, 5.0f, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scripted.SetScreenSize(c.width, c.height);
+    engine::Camera::main()->set_orthographicSize(c.orthographicSize);
+    Step();
+    TransitionManager::Transition(0.2f);
+    StepSeconds(0.1);
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+      EXPECT_NEAR(manager->FatsoTransitors[i]->transform()->localScale().x, drawn[i] * c.factor,
+                  0.01f)
+          << "figure " << i;
+    StepSeconds(0.5);
+    ASSERT_FALSE(TransitionManager::IsTransitionRunning());
+  }
+}
+
 TEST_F(TransitionManagerTest, AMissingSceneIsLoggedAndTheCurtainLeavesOverTheOldScene) {
   TransitionManager* manager = MakeManager();
   Listen();
