@@ -139,7 +139,8 @@ std::optional<int> Program::ParseCommandLine(int argc, const char* const* argv, 
   cli.add_option("--frames", options_.frames, "Stop after N frames");
   // Read as text: CLI11 would wrap "-1" round to the largest seed.
   std::string seed;
-  cli.add_option("--seed", seed, "Random seed of the run (default: a fresh one)");
+  cli.add_option("--seed", seed,
+                 "Random seed of the run (default: a fresh one, or a replay's own)");
   cli.add_option("--record", options_.record, "Write the run's input to FILE");
   cli.add_option("--replay", options_.replay, "Play the input recorded in FILE");
   cli.add_option("--data-dir", options_.dataDir, "The game's data folder (custom levels)");
@@ -210,8 +211,8 @@ std::optional<int> Program::ParseCommandLine(int argc, const char* const* argv, 
     return Fail(err, "--frames takes a number of frames, 0 or more (see --help)", 2);
   if (!options_.replay.empty() && !options_.record.empty())
     return Fail(err, "--replay and --record cannot be used together (see --help)", 2);
-  if (!options_.replay.empty() && (options_.seed || !options_.scene.empty()))
-    return Fail(err, "--replay takes its scene and seed from the recording (see --help)", 2);
+  if (!options_.replay.empty() && !options_.scene.empty())
+    return Fail(err, "--replay takes its scene from the recording (see --help)", 2);
   return std::nullopt;
 }
 
@@ -308,7 +309,9 @@ int Program::Run(std::ostream& err) {
     std::unique_ptr<InputReplay> replay = InputReplay::Load(options_.replay, &error);
     if (!replay) return Fail(err, error);
     s.replaying = replay.get();
-    settings.seed = s.replaying->header().seed;
+    // Another seed replays the same input into a different run: what a solution's margin is
+    // measured with.
+    settings.seed = options_.seed ? *options_.seed : s.replaying->header().seed;
     scene = s.replaying->header().scene;
     settings.clock = std::move(replay);
   } else {
