@@ -147,6 +147,15 @@ TEST_F(CommandLineTest, ARecordingReplaysUntilItsInputEnds) {
   const Outcome replayed = Run("--headless --replay " + recording.string());
   EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
   EXPECT_THAT(Slurp(dir / "save" / "blubbermere.log"), ::testing::HasSubstr("Random seed: 9"));
+
+  // The same input with another seed, as a solution's margin is measured; never another scene.
+  const Outcome reseeded = Run("--headless --replay " + recording.string() + " --seed 4");
+  EXPECT_EQ(reseeded.exitCode, 0) << reseeded.err;
+  EXPECT_THAT(reseeded.out, ::testing::HasSubstr("Ran 'plain' headless for 40 frames"));
+  EXPECT_THAT(Slurp(dir / "save" / "blubbermere.log"), ::testing::HasSubstr("Random seed: 4"));
+  const Outcome elsewhere = Run("--headless --replay " + recording.string() + " --scene broken");
+  EXPECT_EQ(elsewhere.exitCode, 2);
+  EXPECT_THAT(elsewhere.err, ::testing::HasSubstr("--replay takes its scene from the recording"));
 }
 
 }  // namespace

@@ -149,9 +149,10 @@ RunResult Failure(std::string error) {
 std::string Encode(const RunResult& r) {
   std::string error = r.error;
   std::replace(error.begin(), error.end(), '\n', ' ');
-  return fmt::format("{} {} {} {} {} {} {} {} {}\n{}\n{}\n", r.ran ? 1 : 0, r.won ? 1 : 0,
-                     r.burgers, r.apples, std::bit_cast<std::uint32_t>(r.seconds), r.foodStars,
-                     r.timeStars, r.frames, r.wallSeconds, r.scene, error);
+  return fmt::format("{} {} {} {} {} {} {} {} {} {} {}\n{}\n{}\n", r.ran ? 1 : 0, r.won ? 1 : 0,
+                     r.burgers, r.apples, r.burgersAtWin, r.applesAtWin,
+                     std::bit_cast<std::uint32_t>(r.seconds), r.foodStars, r.timeStars, r.frames,
+                     r.wallSeconds, r.scene, error);
 }
 
 RunResult Decode(const std::string& text) {
@@ -159,8 +160,8 @@ RunResult Decode(const std::string& text) {
   std::istringstream in(text);
   int ran = 0, won = 0;
   std::uint32_t seconds = 0;
-  in >> ran >> won >> r.burgers >> r.apples >> seconds >> r.foodStars >> r.timeStars >> r.frames >>
-      r.wallSeconds;
+  in >> ran >> won >> r.burgers >> r.apples >> r.burgersAtWin >> r.applesAtWin >> seconds >>
+      r.foodStars >> r.timeStars >> r.frames >> r.wallSeconds;
   if (!in) {
     r.error = "the run's process ended without a result";
     return r;
@@ -238,8 +239,9 @@ void Execute(std::size_t count, int parallel, const std::function<RunResult(std:
 std::string Describe(const RunResult& r) {
   if (!r.error.empty()) return r.error;
   if (!r.won) return fmt::format("lost ({} frames)", r.frames);
-  return fmt::format("won at {:.2f} s with {} burgers and {} apples, stars {}/{}", r.seconds,
-                     r.burgers, r.apples, r.foodStars, r.timeStars);
+  return fmt::format(
+      "won at {:.2f} s with {} burgers and {} apples ({} and {} at the win), stars {}/{}",
+      r.seconds, r.burgers, r.apples, r.burgersAtWin, r.applesAtWin, r.foodStars, r.timeStars);
 }
 
 std::string SeedList(const LevelRow& row) {
@@ -271,7 +273,8 @@ std::vector<LevelRow> Check(const CheckOptions& options, std::ostream& err) {
 
   std::vector<Job> jobs;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (headers[i]) {
+    // A solution that is no level's own is not played; the aimless player still is.
+    if (headers[i] && rows[i].problem.empty()) {
       const std::uint64_t own = headers[i]->seed;
       jobs.push_back({i, false, own, true});
       for (int k = 1; k <= options.seeds; ++k)
@@ -353,12 +356,19 @@ void PrintTable(const std::vector<LevelRow>& rows, const CheckOptions& options, 
   for (const LevelRow& row : rows) {
     const bool readable = !row.own.error.empty() || row.own.ran;
     const RunResult& own = row.own;
-    std::string note = row.problem;
-    if (note.empty() && row.othersWon() < static_cast<int>(row.others.size()))
-      note = "loses with seeds " + SeedList(row);
-    if (note.empty() && options.botMax && row.entry >= options.botFrom &&
-        row.botWon() > *options.botMax)
-      note = fmt::format("aimless play wins more than {} of {}", *options.botMax, row.bot.size());
+    std::vector<std::string> notes;
+    if (!row.problem.empty()) notes.push_back(row.problem);
+    if (row.othersWon() < static_cast<int>(row.others.size()))
+      notes.push_back("loses with seeds " + SeedList(row));
+    if (options.botMax && row.entry >= options.botFrom && row.botWon() > *options.botMax)
+      notes.push_back(
+          fmt::format("aimless play wins more than {} of {}", *options.botMax, row.bot.size()));
+    // The results screen counts what comes after the win too; a solution lets go as it wins.
+    if (const int late = own.burgers + own.apples - own.burgersAtWin - own.applesAtWin;
+        own.won && late > 0)
+      notes.push_back(fmt::format("{} food dropped after the win", late));
+    std::string note;
+    for (const std::string& n : notes) note += (note.empty() ? "" : "; ") + n;
     cells.push_back({
         row.scene,
         row.entry >= 0 ? std::to_string(row.entry) : "-",

@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameCore.h"
+#include "game/ui/UIMainScript.h"
 #include "levelcheck/PlannedInput.h"
 
 namespace levelcheck {
@@ -53,26 +57,56 @@ RunResult Play(const RunRequest& request) {
   if (program.ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err))
     return failed(err.str());
 
+  // The results screen rates the counters as they stand when it comes up; a level without one
+  // is rated as it stands this long after the win.
+  constexpr float kRatingsWait = 5.0f;
+  bool rated = false;
+  engine::Ref<game::GameCore> winner;
+  struct Thresholds {
+    int burger3Star, burger2Star, time3Star, time2Star;
+  } thresholds{};  // of the winning level, kept for when its controller is gone
+  const auto rate = [&](int burgers, int apples) {
+    rated = true;
+    result.burgers = burgers;
+    result.apples = apples;
+    result.foodStars =
+        Stars(static_cast<float>(burgers + apples), thresholds.burger3Star, thresholds.burger2Star);
+    result.timeStars = Stars(result.seconds, thresholds.time3Star, thresholds.time2Star);
+    if (request.stopAtWin) engine::Runtime::current().RequestQuit();
+  };
   program.beforeFrame = [&](std::int64_t frame) {
     if (frame == 0 && request.input)
       engine::Runtime::current().GetSystem<engine::InputSystem>().SetBackend(request.input);
     result.frames = frame + 1;
-    if (result.won) return;
-    game::GameCore* core = game::GameCore::it.get().get();
-    if (!core || !core->hasWon) return;
-    // Read before the frame after the win can count more food.
-    result.won = true;
-    result.scene = engine::SceneManager::GetActiveScene().name();
-    result.burgers = core->burgerCounter;
-    result.apples = core->appleCounter;
-    result.seconds = core->timeForLevel;
-    result.foodStars = Stars(static_cast<float>(core->burgerCounter + core->appleCounter),
-                             core->burger3Star, core->burger2Star);
-    result.timeStars = Stars(core->timeForLevel, core->time3Star, core->time2Star);
-    if (request.stopAtWin) engine::Runtime::current().RequestQuit();
+    if (rated) return;
+    if (!result.won) {
+      game::GameCore* core = game::GameCore::it.get().get();
+      if (!core || !core->hasWon) return;
+      result.won = true;
+      winner = core;
+      result.scene = engine::SceneManager::GetActiveScene().name();
+      result.burgersAtWin = core->burgerCounter;
+      result.applesAtWin = core->appleCounter;
+      result.seconds = core->timeForLevel;
+      thresholds = {core->burger3Star, core->burger2Star, core->time3Star, core->time2Star};
+    }
+    const game::GameCore* core = winner.get();
+    // A level that went before anything rated it is rated as it was won.
+    if (!core) return rate(result.burgersAtWin, result.applesAtWin);
+    const game::UIMainScript* ui = game::UIMainScript::it.get().get();
+    const bool shown = ui && ui->ratings && ui->ratings->gameObject()->activeInHierarchy();
+    if (shown || engine::Time::timeSinceLevelLoad() >= result.seconds + kRatingsWait)
+      rate(core->burgerCounter, core->appleCounter);
   };
   program.afterLastFrame = [&] {
     if (!result.won) result.scene = engine::SceneManager::GetActiveScene().name();
+    // Input that ends before the results screen comes up: rated as the level stands.
+    if (result.won && !rated) {
+      if (const game::GameCore* core = winner.get())
+        rate(core->burgerCounter, core->appleCounter);
+      else
+        rate(result.burgersAtWin, result.applesAtWin);
+    }
   };
   if (program.Run(err) != 0) return failed(err.str());
   if (request.input && !request.input->error().empty()) return failed(request.input->error());

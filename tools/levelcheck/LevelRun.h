@@ -16,6 +16,7 @@ class PlannedInput;
 
 // How the results screen rates a value on its two thresholds (lower is better): 3 below the
 // 3-star one, 2 below the 2-star one, else 1.
+// The results screen also counts the food dropped between the win and its coming up.
 int Stars(float value, int threeStar, int twoStar);
 
 struct RunRequest {
@@ -25,7 +26,8 @@ struct RunRequest {
   std::optional<std::uint64_t> seed;
   // Planned input in place of the replay's; the run lasts its frames.
   PlannedInput* input = nullptr;
-  // Off for a run whose input is to be recorded whole.
+  // Off for a run whose input is to be recorded whole; else the run ends once the results
+  // screen has rated the win.
   bool stopAtWin = true;
   // The program's default when empty.
   std::filesystem::path contentDir;
@@ -40,12 +42,16 @@ struct RunResult {
   std::string error;
   std::string scene;
   bool won = false;
-  // At the win.
+  // As the results screen counts and rates them, a second after the win: food dropped in
+  // that second counts too. `seconds` is the level's time at the win.
   int burgers = 0;
   int apples = 0;
   float seconds = 0.0f;
   int foodStars = 0;
   int timeStars = 0;
+  // Food counted at the win itself.
+  int burgersAtWin = 0;
+  int applesAtWin = 0;
   std::int64_t frames = 0;  // begun
   double wallSeconds = 0.0;
 };

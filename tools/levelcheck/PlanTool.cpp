@@ -217,9 +217,11 @@ int PlanMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     out << replay.string() << ": " << FrameCount(*plan) << " frames; with seed " << plan->seed;
     if (result.won)
-      out << fmt::format(" it wins {} at {:.2f} s with {} burgers and {} apples, stars {}/{}\n",
-                         plan->scene, result.seconds, result.burgers, result.apples,
-                         result.foodStars, result.timeStars);
+      out << fmt::format(
+          " it wins {} at {:.2f} s with {} burgers and {} apples ({} and {} as the results "
+          "screen counts them), stars {}/{}\n",
+          plan->scene, result.seconds, result.burgersAtWin, result.applesAtWin, result.burgers,
+          result.apples, result.foodStars, result.timeStars);
     else
       out << " it does not win " << plan->scene << '\n';
   }
