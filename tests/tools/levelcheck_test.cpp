@@ -23,14 +23,19 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputReplay.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
 #include "game/core/Attractor.h"
 #include "game/core/GameCore.h"
+#include "game/ui/DiegeticGenericMenu.h"
 #include "game/ui/UIMainScript.h"
 #include "levelcheck/LevelCheck.h"
 #include "levelcheck/Plan.h"
 #include "levelcheck/PlanTool.h"
+#include "levelcheck/PlannedInput.h"
 #include "levelcheck/ReplayFile.h"
 #include "support/EngineTest.h"
 
@@ -383,6 +388,82 @@ TEST(PlanToolTest, ARecordingDescribedAsAPlanGivesTheSameInput) {
     if (planned[f].pointer) {
       ASSERT_EQ(*planned[f].pointer, recorded[f].mousePosition) << "frame " << f;
     }
+  }
+}
+
+// Where lvl1's menu button shows on the recording's screen.
+engine::Vector2 MenuButtonPixel(const fs::path& dir) {
+  std::string error;
+  const fs::path clock = dir / "look.replay";
+  EXPECT_TRUE(
+      levelcheck::WriteBlankReplay(clock, levelcheck::HeaderFor("lvl1", 1, 1280, 720), 10, &error))
+      << error;
+  app::test::ProgramRun run;
+  run.persistentDir = dir / "look";
+  run.args = {"--headless", "--replay", clock.string()};
+  engine::Vector2 pixel{-1, -1};
+  run.afterLastFrame = [&] {
+    game::UIMainScript* ui = game::UIMainScript::it.get().get();
+    ASSERT_TRUE(ui && ui->backToMenuPanel);
+    auto* button = ui->backToMenuPanel->gameObject()->GetComponentInChildren<engine::Button>();
+    ASSERT_TRUE(button);
+    auto* rect = button->gameObject()->GetComponent<engine::RectTransform>();
+    auto* canvas = button->gameObject()->GetComponentInParent<engine::Canvas>();
+    ASSERT_TRUE(rect && canvas);
+    engine::Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    pixel = engine::RectTransformUtility::WorldToScreenPoint(canvas->eventCamera(),
+                                                             (corners[0] + corners[2]) * 0.5f);
+  };
+  EXPECT_EQ(run(), 0) << run.error;
+  return pixel;
+}
+
+TEST(PlanToolTest, AimlessPlayLeavesTheGamesButtonsAlone) {
+  const fs::path dir = engine::test::FreshTestFolder("bm_levelcheck_buttons");
+  const engine::Vector2 menu = MenuButtonPixel(dir);
+  ASSERT_GE(menu.x, 0);
+  // A press on the menu button, and food in the level after it.
+  levelcheck::Plan plan;
+  plan.scene = "lvl1";
+  plan.screenPositions = true;
+  plan.length = 5;
+  levelcheck::PlanStep press;
+  press.at = 0.5;
+  press.pos = menu;
+  press.hold = levelcheck::Food::Burger;
+  press.seconds = 0.3;
+  levelcheck::PlanStep food = press;
+  food.at = 1;
+  food.pos = engine::Vector2(640, 400);
+  plan.steps = {press, food};
+  const auto header = levelcheck::HeaderFor("lvl1", 1, 1280, 720);
+  std::string error;
+  ASSERT_TRUE(levelcheck::WriteBlankReplay(dir / "clock.replay", header,
+                                           levelcheck::FrameCount(plan), &error))
+      << error;
+
+  for (const bool keepOff : {false, true}) {
+    levelcheck::PlannedInput input(plan, header.InitialState());
+    if (keepOff) input.KeepOffControls();
+    levelcheck::RunRequest request;
+    request.replay = dir / "clock.replay";
+    request.workDir = dir / (keepOff ? "kept" : "pressed");
+    request.input = &input;
+    request.stopAtWin = false;
+    bool asked = false;
+    request.afterLastFrame = [&] {
+      const game::UIMainScript* ui = game::UIMainScript::it.get().get();
+      asked = ui && ui->genericMenu && ui->genericMenu->gameObject()->activeInHierarchy();
+    };
+    const levelcheck::RunResult result = levelcheck::Play(request);
+    ASSERT_TRUE(result.ran) << result.error;
+    // Pressed, the button asks whether to leave the level; left alone, it asks nothing.
+    EXPECT_EQ(asked, !keepOff);
+    EXPECT_EQ(input.holdsLeftOut(), keepOff ? 1 : 0);
+    ASSERT_EQ(input.states().size(), 300u);
+    EXPECT_EQ(input.states()[30].mouseButtons, keepOff ? 0u : 1u);
+    EXPECT_EQ(input.states()[60].mouseButtons, 1u) << "food on the level is dropped all the same";
   }
 }
 

@@ -107,6 +107,7 @@ RunResult Play(const RunRequest& request) {
       else
         rate(result.burgersAtWin, result.applesAtWin);
     }
+    if (request.afterLastFrame) request.afterLastFrame();
   };
   if (program.Run(err) != 0) return failed(err.str());
   if (request.input && !request.input->error().empty()) return failed(request.input->error());

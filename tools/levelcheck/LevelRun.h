@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,8 @@ struct RunRequest {
   std::filesystem::path contentDir;
   // The run's saves and log; made fresh for it, left for the caller to remove.
   std::filesystem::path workDir;
+  // Looks at the world after the last frame, before the quit path.
+  std::function<void()> afterLastFrame;
 };
 
 struct RunResult {
