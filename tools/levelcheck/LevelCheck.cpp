@@ -49,7 +49,8 @@ struct Job {
 struct Setup {
   fs::path contentDir;
   fs::path workRoot;
-  int screenWidth = 1280;  // the aimless player's, per row below
+  // The aimless player's screen on a level without a solution to take it from.
+  int screenWidth = 1280;
   int screenHeight = 720;
 };
 
