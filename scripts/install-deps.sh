@@ -16,6 +16,8 @@ packages=(
   mono-mcs mono-runtime
   # Custom level files are XML.
   libpugixml-dev
+  # The account server is spoken to over HTTPS; its local stand-in's certificate is made by openssl.
+  libcurl4-openssl-dev openssl
   # The save-file reader's fuzzer (fuzz/): libFuzzer comes with clang's runtime libraries.
   clang libclang-rt-14-dev
 )

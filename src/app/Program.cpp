@@ -31,6 +31,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/SdlInput.h"
+#include "engine/net/HttpsClient.h"
 #include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/AchievementsSystem.h"
@@ -43,6 +44,8 @@
 #include "engine/scenefile/Content.h"
 #include "engine/ui/UITypes.h"
 #include "game/GameTypes.h"
+#include "game/accounts/UserSession.h"
+#include "game/accounts/WebShop.h"
 #include "game/progress/LvlOrder.h"
 #include "game/progress/PlayerDataLoader.h"
 #include "game/vantor/VantorPlugin.h"
@@ -92,6 +95,18 @@ void ConfigureLinker(GameObject& services, const Options& options) {
     plugin->linker_ip = address->ip;
     plugin->linker_tcp_port = address->port;
   }
+}
+
+// The account server and the shop page, given to the services that use them.
+void ConfigureWeb(GameObject& services, const Options& options) {
+  if (auto* session = services.GetComponentInChildren<game::UserSession>(true)) {
+    std::string url = options.accountServer;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    if (!url.empty()) session->serverUrl = url;
+    if (!options.accountCa.empty()) session->trustedCaFile = options.accountCa;
+  }
+  if (auto* shop = services.GetComponentInChildren<game::WebShop>(true))
+    if (!options.shopUrl.empty()) shop->shopUrl = options.shopUrl;
 }
 
 // The message of a failed run: one line, prefixed with the program's name.
@@ -159,6 +174,14 @@ std::optional<int> Program::ParseCommandLine(int argc, const char* const* argv, 
   cli.add_option("--linker", options_.linker,
                  "The exercise controllers' linker program: HOST:PORT (default 127.0.0.1:20666), "
                  "or off to keep the client quiet");
+  cli.add_option("--account-server", options_.accountServer,
+                 "The game's web server for accounts, an https:// address (default: none, "
+                 "accounts are not set up)");
+  cli.add_option("--account-ca", options_.accountCa,
+                 "PEM file of the certificate authorities to check the account server against "
+                 "instead of the system's");
+  cli.add_option("--shop-url", options_.shopUrl,
+                 "The shop page opened in the browser, an https:// address (default: none)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -206,6 +229,17 @@ std::optional<int> Program::ParseCommandLine(int argc, const char* const* argv, 
     std::string error;
     if (!game::vantor::LinkerAddress::Parse(options_.linker, error))
       return Fail(err, fmt::format("--linker {} (see --help)", error), 2);
+  }
+  for (const auto& [option, url] : {std::pair{"--account-server", &options_.accountServer},
+                                    std::pair{"--shop-url", &options_.shopUrl}}) {
+    std::string error;
+    if (!url->empty() && !HttpsClient::IsHttpsUrl(*url, error))
+      return Fail(err, fmt::format("{}: {} (see --help)", option, error), 2);
+  }
+  if (!options_.accountCa.empty()) {
+    std::error_code ec;
+    if (!fs::is_regular_file(options_.accountCa, ec))
+      return Fail(err, fmt::format("--account-ca: {} is not a file", options_.accountCa), 2);
   }
   if (options_.frames && *options_.frames < 0)
     return Fail(err, "--frames takes a number of frames, 0 or more (see --help)", 2);
@@ -388,6 +422,7 @@ int Program::Run(std::ostream& err) {
     instance->set_name(services.root()->name());
     DontDestroyOnLoad(instance);
     ConfigureLinker(*instance, options_);
+    ConfigureWeb(*instance, options_);
   }
 
   // A campaign level started here rather than by the level loader still wins as the campaign's

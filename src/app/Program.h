@@ -31,6 +31,14 @@ struct Options {
   bool fullscreen = false;
   // The exercise controllers' linker: empty for the client's own address, "off", or HOST:PORT.
   std::string linker;
+  // The game's web server for accounts (an https:// base address); empty: accounts are not set
+  // up and nothing is sent.
+  std::string accountServer;
+  // A PEM file of the certificate authorities the account server's certificate is checked
+  // against instead of the system's (a local or test server's own).
+  std::string accountCa;
+  // The shop page opened in the system's browser (https://); empty: no shop.
+  std::string shopUrl;
 };
 
 class Program {

@@ -3,6 +3,10 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/Reflection.h"
+#include "game/accounts/AccountButton.h"
+#include "game/accounts/DiegeticMenu.h"
+#include "game/accounts/UserSession.h"
+#include "game/accounts/WebShop.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/Attractor.h"
 #include "game/core/DestroyOn.h"
@@ -161,6 +165,12 @@ void RegisterGameTypes() {
   ComponentTypes::Add(ComponentTypeOf<MuteButtonIcon>());
   ComponentTypes::Add(ComponentTypeOf<SubconsciousAdvertisment>());
   ComponentTypes::Add(ComponentTypeOf<TextTypeEffect>());
+
+  // accounts and the web shop
+  ComponentTypes::Add(ComponentTypeOf<AccountButton>());
+  ComponentTypes::Add(ComponentTypeOf<DiegeticMenu>());
+  ComponentTypes::Add(ComponentTypeOf<UserSession>());
+  ComponentTypes::Add(ComponentTypeOf<WebShop>());
 
   // dynamics
   ComponentTypes::Add(ComponentTypeOf<PathAnimator>());

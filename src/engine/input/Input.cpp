@@ -95,6 +95,12 @@ bool Input::textInputActive() {
 void Input::set_textInputActive(bool active) {
   Current().SetTextInputActive(active);
 }
+bool Input::secretTextInput() {
+  return Current().secretTextInput();
+}
+void Input::set_secretTextInput(bool secret) {
+  Current().SetSecretTextInput(secret);
+}
 
 int Input::touchCount() {
   return static_cast<int>(state().touches.size());

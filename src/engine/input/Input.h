@@ -50,6 +50,11 @@ class Input {
   // scripted input delivers it either way. Off at start.
   static bool textInputActive();
   static void set_textInputActive(bool active);
+  // Whether what is typed is a secret (a password field has the focus). While on, a recording
+  // of the run holds a '*' for every character typed and none of the character keys, so that a
+  // password never reaches the file; the game itself gets the text as typed. Off at start.
+  static bool secretTextInput();
+  static void set_secretTextInput(bool secret);
 
   static int touchCount();
   // index 0..touchCount()-1; another index logs an error and gives a default Touch.

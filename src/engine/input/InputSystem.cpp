@@ -112,7 +112,7 @@ void InputSystem::BeginFrame() {
   }
   UpdateKeySets();
   UpdateSmoothedAxes();
-  if (recorder_) recorder_->Append(current_);
+  if (recorder_) recorder_->Append(secretTextInput_ ? MaskedForRecording(current_) : current_);
 }
 
 void InputSystem::UpdateKeySets() {
@@ -174,6 +174,23 @@ void InputSystem::SetCursorVisible(bool visible) {
 void InputSystem::SetTextInputActive(bool active) {
   textInputActive_ = active;
   if (backend_) backend_->ApplyTextInput(active);
+}
+
+InputState InputSystem::MaskedForRecording(const InputState& state) {
+  InputState masked = state;
+  masked.inputString.clear();
+  for (char c : state.inputString)
+    if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) masked.inputString += '*';
+  std::erase_if(masked.keys, [](KeyCode key) {
+    const int code = static_cast<int>(key);
+    const bool printable =
+        code >= static_cast<int>(KeyCode::Space) && code <= static_cast<int>(KeyCode::Tilde);
+    const bool keypad = code >= static_cast<int>(KeyCode::Keypad0) &&
+                        code <= static_cast<int>(KeyCode::KeypadEquals) &&
+                        key != KeyCode::KeypadEnter;
+    return printable || keypad;
+  });
+  return masked;
 }
 
 void InputSystem::ReportOnce(std::string_view key, std::string_view text) {

@@ -69,6 +69,12 @@ class InputSystem final : public System {
   // every later backend; the sampled state does not hold it.
   bool textInputActive() const { return textInputActive_; }
   void SetTextInputActive(bool active);
+  // Whether typed text is a secret, which the recorder gets masked (Input::secretTextInput).
+  bool secretTextInput() const { return secretTextInput_; }
+  void SetSecretTextInput(bool secret) { secretTextInput_ = secret; }
+  // `state` as a recording of it may hold while typed text is a secret: a '*' for each
+  // character typed and no character keys.
+  static InputState MaskedForRecording(const InputState& state);
 
   // Logs `text` as an error the first time `key` is reported in this run: game code that asks
   // for a misspelt key every frame must not flood the log.
@@ -89,6 +95,7 @@ class InputSystem final : public System {
   float smoothedVertical_ = 0.0f;
   std::set<std::string, std::less<>> reported_;
   bool textInputActive_ = false;
+  bool secretTextInput_ = false;
 };
 
 }  // namespace engine

@@ -61,8 +61,10 @@ bool IsControl(const std::string& codePoint) {
   return c < 0x20u || c == 0x7Fu;
 }
 
-void SetTextInput(bool active) {
-  if (Runtime::instance()) Input::set_textInputActive(active);
+void SetTextInput(bool active, bool secret) {
+  if (!Runtime::instance()) return;
+  Input::set_textInputActive(active);
+  Input::set_secretTextInput(active && secret);
 }
 
 void HideCaret(Graphic& caret) {
@@ -134,6 +136,7 @@ void InputField::set_characterLimit(int limit) {
 
 void InputField::set_contentType(ContentType type) {
   contentType_ = type;
+  if (focused_) SetTextInput(true, contentType_ == ContentType::Password);
   UpdateLabel();
 }
 
@@ -297,7 +300,7 @@ void InputField::ActivateInputField() {
   focused_ = true;
   caret_ = length();
   repeatKey_ = KeyCode::None;
-  SetTextInput(true);
+  SetTextInput(true, contentType_ == ContentType::Password);
   if (EventSystem* es = EventSystem::current();
       es && !es->alreadySelecting() && es->currentSelectedGameObject() != gameObject())
     es->SetSelectedGameObject(gameObject());
@@ -310,7 +313,7 @@ void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
   repeatKey_ = KeyCode::None;
-  SetTextInput(false);
+  SetTextInput(false, false);
   UpdateLabel();
   UpdateCaret();
   onEndEdit_.Invoke(text_);

@@ -1,5 +1,11 @@
 // Typing into an input field: focus, the caret and the editing keys, password and limit,
 // submitting, what the listeners hear, and the caret the player sees.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +13,9 @@
 
 #include "PointerTest.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/RichText.h"
 #include "engine/render/TextLayout.h"
 #include "engine/scenefile/SceneFile.h"
@@ -113,6 +122,43 @@ TEST_F(InputFieldTest, APasswordShowsAStarPerCharacter) {
   EXPECT_EQ(label->text(),
             "s\xC3\xA9"
             "cret");
+}
+
+TEST_F(InputFieldTest, ARecordingOfTheRunHoldsNoPasswordTypedIntoAField) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("bm_secret_" + std::to_string(::getpid()) + ".jsonl");
+  std::string error;
+  std::unique_ptr<InputRecorder> recorder = InputRecorder::Open(file, {}, nullptr, &error);
+  ASSERT_TRUE(recorder) << error;
+  InputSystem& system = runtime().GetSystem<InputSystem>();
+  system.SetRecorder(recorder.get());
+
+  field->set_contentType(InputField::ContentType::Password);
+  Focus();
+  EXPECT_TRUE(Input::secretTextInput());
+  input_.PressKey(KeyCode::Q);
+  input_.PressKey(KeyCode::Return);
+  Type("qwerty9");
+  input_.ReleaseKey(KeyCode::Q);
+  input_.ReleaseKey(KeyCode::Return);
+  EXPECT_EQ(field->text(), "qwerty9") << "the game gets what was typed";
+  field->DeactivateInputField();
+  EXPECT_FALSE(Input::secretTextInput());
+  input_.PressKey(KeyCode::Z);
+  Type("plain");
+  system.SetRecorder(nullptr);
+  recorder.reset();
+
+  std::ifstream in(file);
+  const std::string recorded((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  std::filesystem::remove(file);
+  EXPECT_EQ(recorded.find("qwerty9"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find(R"("text":"*******")"), std::string::npos) << recorded;
+  EXPECT_EQ(recorded.find(R"("Q")"), std::string::npos) << "no character keys either";
+  EXPECT_NE(recorded.find("Return"), std::string::npos) << "the editing keys stay";
+  EXPECT_NE(recorded.find("plain"), std::string::npos) << "other text is recorded as typed";
+  EXPECT_NE(recorded.find(R"("Z")"), std::string::npos);
 }
 
 TEST_F(InputFieldTest, TheCharacterLimitDropsWhatGoesBeyondIt) {
