@@ -232,16 +232,21 @@ void UserSession::TakeUser(const AccountUser& user) {
 }
 
 std::string UserSession::ForLog(const std::string& text) const {
-  std::string shown =
-      text.size() > kMaxLoggedBytes
-          ? text.substr(0, kMaxLoggedBytes) + fmt::format("... ({} bytes in all)", text.size())
-          : text;
+  // Masked before it is cut, so that no piece of a password is left at the cut.
+  std::string shown = text;
   for (const std::string& secret : sentSecrets_) {
     if (secret.empty()) continue;
     for (std::size_t at = shown.find(secret); at != std::string::npos;
          at = shown.find(secret, at + std::char_traits<char>::length(RequestUserData::kMask)))
       shown.replace(at, secret.size(), RequestUserData::kMask);
   }
+  if (shown.size() > kMaxLoggedBytes) {
+    shown.resize(kMaxLoggedBytes);
+    shown += fmt::format("... ({} bytes in all)", text.size());
+  }
+  // What a server sends cannot steer the terminal that shows the log.
+  for (char& c : shown)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') || c == 0x7f) c = '?';
   return shown;
 }
 
@@ -266,8 +271,10 @@ void UserSession::CreateDiegeticMessage(const std::string& message) {
     Log::Warning("no Diegetic Message defined; the message was: " + message, this);
     return;
   }
+  if (engine::GameObject* old = lastMessage_.get()) engine::Destroy(old);
   engine::GameObject* made = engine::Instantiate(templateDiegeticMessage);
   if (!made) return;
+  lastMessage_ = made;
   PlaceBeforeCamera(*made);
   auto* shown = made->GetComponent<DiegeticMessage>();
   if (!shown) shown = made->GetComponentInChildren<DiegeticMessage>(true);

@@ -83,6 +83,7 @@ class UserSession : public engine::Component {
   void SpawnDiegeticLogin();
   void Logout();
   bool IsLoggedIn() const { return !userId.empty(); }
+  // A newer message replaces the one the session showed before.
   void CreateDiegeticMessage(const std::string& message);
   void CreateDiegeticMessage(const std::string& message, const engine::Object* source);
 
@@ -116,6 +117,8 @@ class UserSession : public engine::Component {
   std::string urlInFlight_;
   // The passwords of the request in flight, to mask in what the server says; wiped after.
   std::vector<std::string> sentSecrets_;
+  // The message shown last; a newer one takes its place rather than piling on it.
+  engine::Ref<engine::GameObject> lastMessage_;
 };
 
 }  // namespace game

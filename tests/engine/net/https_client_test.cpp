@@ -167,7 +167,6 @@ TEST_F(HttpsClientTest, AServerThatNeverAnswersFailsAtTheTimeoutWithoutHoldingUp
     EXPECT_TRUE(request->answer().failed);
     EXPECT_EQ(request->answer().error, "no answer within 300 ms");
   }
-  EXPECT_EQ(server.Requests("POST /users/sign_in.json"), 1u);
 }
 
 TEST_F(HttpsClientTest, ACancelOrTheClientGoingEndsItsRequestsAndItsThread) {

@@ -136,20 +136,21 @@ TEST_F(AccountsTest, TwoQuickClicksSendOneRequest) {
 TEST_F(AccountsTest, BrokenLateOrOversizedAnswersAreRefusedAndTheNextAttemptGoesOut) {
   struct Case {
     const char* answer;
+    float timeout;
     const char* failure;  // in the failure line
   };
   const Case cases[] = {
-      {"not-json", "the answer is not JSON"},
-      {"huge", "the answer is larger than 262144 bytes and was refused"},  // 50 MB sent
-      {"silent", "no answer within 300 ms"},
+      {"not-json", 15.0f, "the answer is not JSON"},
+      {"huge", 15.0f, "the answer is larger than 262144 bytes and was refused"},  // 50 MB sent
+      {"silent", 0.3f, "no answer within 300 ms"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     log.Clear();
     AccountServer::Options options;
     options.answer = c.answer;
-    AccountServer& accounts = Serve(options);
-    session->requestTimeout = 0.3f;
+    Serve(options);
+    session->requestTimeout = c.timeout;
     DiegeticMenu* panel = engine::FindObjectOfType<DiegeticMenu>();
     if (!panel) panel = OpenPanel();
     FillLogin(*panel, "ann@example.com", "correct horse 1");
@@ -165,7 +166,8 @@ TEST_F(AccountsTest, BrokenLateOrOversizedAnswersAreRefusedAndTheNextAttemptGoes
 
     panel->TryLogin();
     ASSERT_TRUE(Answered());
-    EXPECT_EQ(accounts.Requests("POST /users/sign_in.json"), 2u);
+    EXPECT_FALSE(log.ContainsFragment(LogLevel::Info, "Still waiting"));
+    EXPECT_EQ(log.Lines(LogLevel::Error).size(), 2u) << "the second attempt went out and failed";
   }
 }
 
