@@ -15,10 +15,10 @@ cmake --build build/test
 # The fuzzers of the readers of outside input (fuzz/), in a build of their own with clang, each
 # for a bounded time seeded from the game's real files: the saves (Mono's reference files),
 # scenes and templates, replays (the recorded solutions), the art and sounds the build made,
-# the fonts, an achievements file. BM_FUZZ_SECONDS is their combined budget (default 160 s;
-# they run two at a time, so on 2 cores the step, build included, takes about three minutes:
-# some 95 s of building and 85 s of fuzzing);
-# 0 skips them. A crash fails the run and leaves its input in build/fuzz/. They run before the
+# the fonts, an achievements file, the account server's answers. BM_FUZZ_SECONDS is their
+# combined budget (default 160 s; they run two at a time, so on 2 cores the step, build
+# included, takes about three minutes: some 95 s of building and 85 s of fuzzing); 0 skips
+# them. A crash fails the run and leaves its input in build/fuzz/. They run before the
 # suites so that their summary closes the output.
 fuzz_seconds="${BM_FUZZ_SECONDS:-160}"
 if [ "$fuzz_seconds" -gt 0 ]; then
@@ -30,12 +30,13 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   # name, share of the budget (of 32), options and seed folders
   fuzzers=(
     "nrbf 6 -dict=fuzz/nrbf.dict tests/peer/vectors"
-    "scene 6 content/scenes content/templates fuzz/seeds/scenes"
-    "font 6 $generated/fonts"
+    "scene 5 content/scenes content/templates fuzz/seeds/scenes"
+    "font 5 $generated/fonts"
     "replay 4 content/solutions"
     "image 4 $generated/art"
     "sound 3 $generated/sounds"
     "achievements 3 fuzz/seeds/achievements"
+    "account 2 fuzz/seeds/account"
   )
   run_fuzzer() {
     local name=$1 share=$2
