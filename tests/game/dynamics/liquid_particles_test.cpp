@@ -1,0 +1,228 @@
+// The liquid generators and their particles: the emission rhythm and lifetime, what each state
+// does, the switches, the limits, and the templates that levels place by name.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DynamicsTest.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Objects.h"
+#include "engine/core/Template.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/core/LiquidManager.h"
+#include "game/dynamics/LiquidParticle.h"
+#include "game/dynamics/LiquidParticleGenerator.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+class LiquidParticlesTest : public test::DynamicsTest {
+ protected:
+  // A generator of the game's template for `state` at `at`, started.
+  LiquidParticleGenerator* Source(const char* templateName, Vector3 at) {
+    GameObject* go = engine::Instantiate(engine::Template::Named(templateName));
+    if (!go) {
+      for (const std::string& line : log.Lines(engine::LogLevel::Error)) ADD_FAILURE() << line;
+      return nullptr;
+    }
+    go->transform()->set_position(at);
+    auto* generator = go->GetComponent<LiquidParticleGenerator>();
+    EXPECT_NE(generator, nullptr) << templateName;
+    return generator;
+  }
+  // The particles below the generator's parent.
+  static std::vector<LiquidParticle*> Particles() {
+    return engine::FindObjectsOfType<LiquidParticle>();
+  }
+  static GameObject* Floor(float y) {
+    GameObject* floor = At("Floor", {0, y, 0});
+    floor->AddComponent<engine::BoxCollider2D>()->set_size({40, 1});
+    return floor;
+  }
+};
+
+TEST_F(LiquidParticlesTest, AGeneratorEmitsEveryFortiethOfASecondAndEachParticleLivesThreeSeconds) {
+  LiquidParticleGenerator* water = Source("liquid_water", {0, 10, 0});
+  water->maxParticles = 1000;
+  StepSeconds(1.0);
+  EXPECT_NEAR(water->liveParticles(), 40, 1) << "40 a second";
+  StepSeconds(2.0);
+  EXPECT_NEAR(water->liveParticles(), 120, 1);
+  StepSeconds(2.0);
+  EXPECT_NEAR(water->liveParticles(), 120, 1) << "as many end as start: 3 s of particles";
+  for (LiquidParticle* p : Particles()) {
+    EXPECT_LE(p->age, 3.0f);
+    EXPECT_FLOAT_EQ(p->lifetime, 3.0f);
+  }
+  // They live below the generator's own container, not below the generator.
+  LiquidParticle* any = Particles().front();
+  EXPECT_EQ(any->transform()->parent()->gameObject()->name(),
+            water->gameObject()->name() + " particles");
+}
+
+TEST_F(LiquidParticlesTest, WaterFallsGasRisesAndLavaIsTheHeaviest) {
+  struct Case {
+    const char* source;
+    LiquidState state;
+    bool rises;
+  };
+  float waterMass = 0.0f, lavaMass = 0.0f;
+  for (const Case c :
+       {Case{"liquid_water", LiquidState::Water, false}, Case{"liquid_gas", LiquidState::Gas, true},
+        Case{"liquid_lava", LiquidState::Lava, false}}) {
+    LiquidParticleGenerator* source = Source(c.source, {0, 0, 0});
+    source->transform()->set_eulerAngles(Vector3::zero);  // all three push upwards
+    source->SwitchOff();
+    LiquidParticle* p = source->Emit();
+    ASSERT_NE(p, nullptr) << c.source;
+    EXPECT_EQ(p->state, c.state);
+    EXPECT_EQ(p->gameObject()->layer(), engine::LayerMask::NameToLayer("LiquidParticles"));
+    auto* body = p->GetComponent<engine::Rigidbody2D>();
+    const LiquidParticle::Physics physics = LiquidParticle::PhysicsOf(c.state);
+    EXPECT_FLOAT_EQ(body->mass(), physics.mass);
+    EXPECT_FLOAT_EQ(body->gravityScale(), physics.gravityScale);
+    StepSeconds(1.5);
+    const float y = p->transform()->position().y;
+    if (c.rises) {
+      EXPECT_GT(y, 1.0f) << c.source;
+    } else {
+      EXPECT_LT(y, -1.0f) << c.source << " falls back after its push";
+    }
+    if (c.state == LiquidState::Water) waterMass = body->mass();
+    if (c.state == LiquidState::Lava) lavaMass = body->mass();
+    engine::DestroyImmediate(source->gameObject());
+  }
+  EXPECT_GT(lavaMass, waterMass * 3.0f);
+}
+
+TEST_F(LiquidParticlesTest, ParticlesPassThroughOneAnotherButLandOnTheLevel) {
+  Floor(-2.0f);
+  LiquidParticleGenerator* water = Source("liquid_water", {0, 2, 0});
+  water->spread = 0.0f;
+  water->width = 0.0f;
+  StepSeconds(2.0);
+  // All from one point onto one spot: without contacts among themselves they lie in one thin
+  // sheet on the floor (its top at -1.5) instead of piling up.
+  int resting = 0;
+  for (LiquidParticle* p : Particles()) {
+    const float y = p->transform()->position().y;
+    EXPECT_GT(y, -1.6f) << "nothing falls through the floor";
+    if (y < -1.3f) ++resting;
+  }
+  EXPECT_GT(resting, 20);
+  EXPECT_TRUE(engine::Physics2D::GetIgnoreLayerCollision(
+      engine::LayerMask::NameToLayer("LiquidParticles"),
+      engine::LayerMask::NameToLayer("LiquidParticles")));
+}
+
+TEST_F(LiquidParticlesTest, LavaScaresTheFatDudesItTouchesAndWaterDoesNot) {
+  Floor(-1.0f);
+  auto* crowd = GameObject::Create("LiquidManager")->AddComponent<LiquidManager>();
+  crowd->randSize = 0.0f;
+  auto dude = [&](float x) {
+    GameObject* go = engine::Instantiate(engine::Template::Named("fat_dude"));
+    go->transform()->set_position({x, -0.3f, 0});
+    crowd->AddFatDude(go);
+    return go;
+  };
+  // Each against a stream's landing spot: lava and water both touch it.
+  GameObject* nearLava = dude(0.3f);
+  GameObject* nearWater = dude(10.25f);
+  Step();
+  const int touchedLayer = engine::LayerMask::NameToLayer("MetaBallsTouched");
+  ASSERT_NE(nearLava->layer(), touchedLayer);
+
+  for (auto [name, x] : {std::pair{"liquid_lava", 0.0f}, std::pair{"liquid_water", 10.0f}}) {
+    LiquidParticleGenerator* source = Source(name, {x, -0.2f, 0});
+    source->transform()->set_eulerAngles(Vector3::zero);
+    source->pushForce = 0.0f;
+    source->spread = 0.0f;
+    source->width = 0.0f;
+  }
+  const float lavaStart = nearLava->transform()->position().x;
+  StepSeconds(0.3);
+  EXPECT_EQ(nearLava->layer(), touchedLayer) << "a scared dude shows as touched";
+  EXPECT_GT(nearLava->transform()->position().x, lavaStart + 0.05f) << "and jumps away";
+  EXPECT_NE(nearWater->layer(), touchedLayer);
+  EXPECT_EQ(crowd->fatDudes.size(), 2u) << "scared, not burnt";
+}
+
+TEST_F(LiquidParticlesTest, TheSwitchesStopAndStartTheStreamAndParticlesUnderWayFlowOn) {
+  LiquidParticleGenerator* water = Source("liquid_water", {0, 10, 0});
+  StepSeconds(0.5);
+  ASSERT_GT(water->liveParticles(), 10);
+  auto youngest = [] {
+    float age = 1000.0f;
+    for (LiquidParticle* p : Particles()) age = std::min(age, p->age);
+    return age;
+  };
+
+  struct Switch {
+    const char* how;
+    std::function<void()> off, on;
+  };
+  GameObject* go = water->gameObject();
+  const std::vector<Switch> switches = {
+      {"the operations", [&] { water->SwitchOff(); }, [&] { water->SwitchOn(); }},
+      {"a message by name", [&] { go->SendMessage("Toggle"); }, [&] { go->SendMessage("Toggle"); }},
+      {"the object's active state", [&] { go->SetActive(false); }, [&] { go->SetActive(true); }},
+  };
+  for (const Switch& s : switches) {
+    s.off();
+    const int atStop = water->liveParticles();
+    StepSeconds(0.5);
+    EXPECT_GE(youngest(), 0.48f) << s.how << ": nothing new";
+    EXPECT_EQ(water->liveParticles(), atStop) << s.how << ": the stream flows on";
+    s.on();
+    Step();
+    EXPECT_LE(youngest(), 0.021f) << s.how << ": on again at once";
+    StepSeconds(0.3);
+  }
+  water->SetEmitting(false);
+  StepSeconds(3.1);
+  EXPECT_EQ(water->liveParticles(), 0) << "the last ones have ended";
+}
+
+TEST_F(LiquidParticlesTest, OutOfRangeSettingsAreBroughtWithinTheLimits) {
+  LiquidParticleGenerator* water = Source("liquid_water", {0, 10, 0});
+  water->emitEvery = 0.0f;
+  water->lifetime = -1.0f;
+  water->maxParticles = 1000000;
+  Step();
+  EXPECT_FLOAT_EQ(water->emitEvery, LiquidParticleGenerator::kMinEmitEvery);
+  EXPECT_FLOAT_EQ(water->lifetime, 3.0f);
+  EXPECT_EQ(water->maxParticles, LiquidParticleGenerator::kMaxParticles);
+  EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Warning, "emitEvery 0.0"));
+
+  water->maxParticles = 10;
+  StepSeconds(1.0);
+  EXPECT_EQ(water->liveParticles(), 10) << "at the cap it waits for the oldest to end";
+}
+
+TEST_F(LiquidParticlesTest, AParticleShrinksAwayAtTheEndOfItsLife) {
+  LiquidParticleGenerator* gas = Source("liquid_gas", {0, 0, 0});
+  gas->SwitchOff();
+  const engine::Ref<LiquidParticle> p = gas->Emit();
+  engine::Transform* visual = p->transform()->GetChild(0);
+  const float full = visual->localScale().x;
+  StepSeconds(2.8);
+  EXPECT_LT(visual->localScale().x, full * 0.75f);
+  EXPECT_GT(visual->localScale().x, 0.0f);
+  StepSeconds(0.3);
+  EXPECT_FALSE(p);
+}
+
+}  // namespace
+}  // namespace game
