@@ -3,7 +3,8 @@
 //                      growing from nothing at the centre
 //   _Distortion        barrel distortion: points move outwards by this times their squared
 //                      distance from the centre (0: none); what falls outside is black
-//   _DistortionOffset  zoom of the distorted picture (1: none; larger shows more of it)
+//   _DistortionOffset  zoom of the distorted picture (1: none; above 1 enlarges the middle,
+//                      below 1 shrinks the picture inside a black border)
 //   _Brightness        multiplies the colour
 //   _Vignette          darkening towards the corners: the colour times 1 - _Vignette * r^2,
 //                      r from 0 at the centre to 1 at the corners

@@ -23,16 +23,37 @@
 #include "game/core/Spawner.h"
 #include "game/core/Teleporter.h"
 #include "game/core/TemplateLookup.h"
+#include "game/dynamics/ActionLine.h"
+#include "game/dynamics/ChainCreator.h"
+#include "game/dynamics/Follow.h"
+#include "game/dynamics/LazyInfluencer.h"
+#include "game/dynamics/LiquidParticle.h"
+#include "game/dynamics/LiquidParticleGenerator.h"
+#include "game/dynamics/MouseFollow.h"
 #include "game/dynamics/PathAnimator.h"
+#include "game/dynamics/WaveChildren.h"
+#include "game/dynamics/WaveMakerLeftRight.h"
 #include "game/editor/LevelEditor.h"
 #include "game/editor/LineBetweenObjects.h"
 #include "game/editor/PressButton.h"
 #include "game/editor/file/SerializableSceneObject.h"
+#include "game/effects/ColorLookup.h"
+#include "game/effects/ColorPulse.h"
 #include "game/effects/LineShiny.h"
+#include "game/effects/MereSettings.h"
+#include "game/effects/Noiser.h"
+#include "game/effects/PulseColor.h"
+#include "game/effects/RGBAberration.h"
+#include "game/effects/RGBAberrationGlitcher.h"
+#include "game/effects/RandomColor.h"
+#include "game/effects/RandomHarmonicColorSetter.h"
+#include "game/effects/SimpleAnimations.h"
 #include "game/effects/SpriteShiny.h"
 #include "game/effects/TitleShiny.h"
+#include "game/effects/TVShutdownEffect.h"
 #include "game/effects/TrailShiny.h"
 #include "game/effects/VantorSpriteShiny.h"
+#include "game/effects/VantorSimpleAnimations.h"
 #include "game/effects/VantorTrailShiny.h"
 #include "game/flow/AnimationSequenceTransitor.h"
 #include "game/flow/GamejamStartMenu.h"
@@ -48,6 +69,8 @@
 #include "game/presentation/CamWidthAdjuster.h"
 #include "game/presentation/CanvasMainCamGrabber.h"
 #include "game/presentation/FairController.h"
+#include "game/presentation/FatCam.h"
+#include "game/presentation/RoboDrone.h"
 #include "game/presentation/ScaleBoxColliderToRectangle.h"
 #include "game/presentation/TrailerDriver.h"
 #include "game/presentation/UIPercentageSize.h"
@@ -144,6 +167,8 @@ void RegisterGameTypes() {
   ComponentTypes::Add(ComponentTypeOf<TrailerDriver>());
   ComponentTypes::Add(ComponentTypeOf<UIPercentageSize>());
   ComponentTypes::Add(ComponentTypeOf<vantor::UIPercentageSize>());
+  ComponentTypes::Add(ComponentTypeOf<FatCam>());
+  ComponentTypes::Add(ComponentTypeOf<RoboDrone>());
 
   // ui: in-world buttons and messages
   ComponentTypes::Add(ComponentTypeOf<BubbleAnimation>());
@@ -174,6 +199,15 @@ void RegisterGameTypes() {
 
   // dynamics
   ComponentTypes::Add(ComponentTypeOf<PathAnimator>());
+  ComponentTypes::Add(ComponentTypeOf<ChainCreator>());
+  ComponentTypes::Add(ComponentTypeOf<ActionLine>());
+  ComponentTypes::Add(ComponentTypeOf<Follow>());
+  ComponentTypes::Add(ComponentTypeOf<MouseFollow>());
+  ComponentTypes::Add(ComponentTypeOf<LazyInfluencer>());
+  ComponentTypes::Add(ComponentTypeOf<WaveChildren>());
+  ComponentTypes::Add(ComponentTypeOf<WaveMakerLeftRight>());
+  ComponentTypes::Add(ComponentTypeOf<LiquidParticle>());
+  ComponentTypes::Add(ComponentTypeOf<LiquidParticleGenerator>());
 
   // editor
   ComponentTypes::Add(ComponentTypeOf<LevelEditor>());
@@ -188,6 +222,18 @@ void RegisterGameTypes() {
   ComponentTypes::Add(ComponentTypeOf<TrailShiny>());
   ComponentTypes::Add(ComponentTypeOf<vantor::SpriteShiny>());
   ComponentTypes::Add(ComponentTypeOf<vantor::TrailShiny>());
+  ComponentTypes::Add(ComponentTypeOf<RGBAberration>());
+  ComponentTypes::Add(ComponentTypeOf<RGBAberrationGlitcher>());
+  ComponentTypes::Add(ComponentTypeOf<TVShutdownEffect>());
+  ComponentTypes::Add(ComponentTypeOf<Noiser>());
+  ComponentTypes::Add(ComponentTypeOf<PulseColor>());
+  ComponentTypes::Add(ComponentTypeOf<ColorPulse>());
+  ComponentTypes::Add(ComponentTypeOf<RandomColor>());
+  ComponentTypes::Add(ComponentTypeOf<RandomHarmonicColorSetter>());
+  ComponentTypes::Add(ComponentTypeOf<SimpleAnimations>());
+  ComponentTypes::Add(ComponentTypeOf<vantor::SimpleAnimations>());
+  ComponentTypes::Add(ComponentTypeOf<MereSettings>());
+  ComponentTypes::Add(ComponentTypeOf<ColorLookup>());
 }
 
 }  // namespace game

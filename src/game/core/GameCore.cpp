@@ -70,6 +70,18 @@ bool SceneHoldsMainUi(const engine::Scene& scene) {
   return found;
 }
 
+// The fat camera lives in the presentation layer, which stands on this one: it is known here by
+// its type name only.
+constexpr const char* kFatCamType = "FatCam";
+
+engine::Component* FatCamIn(GameObject& go) {
+  const engine::ComponentType* type = engine::ComponentTypes::Find(kFatCamType);
+  if (type == nullptr) return nullptr;
+  for (const auto& c : go.components())
+    if (c->type().IsA(*type)) return c.get();
+  return nullptr;
+}
+
 }  // namespace
 
 void GameCore::Reflect(engine::TypeBuilder<GameCore>& t) {
@@ -81,6 +93,7 @@ void GameCore::Reflect(engine::TypeBuilder<GameCore>& t) {
       .Field("destroyUponUserSpawn", &GameCore::destroyUponUserSpawn)
       .Field("bgTemplate", &GameCore::bgTemplate)
       .Field("camOnFattyTemplate", &GameCore::camOnFattyTemplate)
+      .Field("fatCam", &GameCore::fatCam)
       .Field("templateFireworks", &GameCore::templateFireworks)
       .Field("canvasTemplate", &GameCore::canvasTemplate)
       .Field("templateSmoke", &GameCore::templateSmoke)
@@ -150,11 +163,33 @@ void GameCore::Start() {
       canvas = made->GetComponentInChildren<engine::Canvas>(true);
   }
 
-  // The fat camera (found, or made from camOnFattyTemplate) is taken here once it exists.
+  if (!fatCam) fatCam = FindFatCam();
+  if (!fatCam && camOnFattyTemplate) {
+    if (GameObject* made = engine::Instantiate(camOnFattyTemplate)) {
+      made->SetActive(true);
+      fatCam = FindFatCamBelow(*made);
+    }
+  }
 
   if (!ship) ship = GameObject::Find("Ship");
 
   // The Battle Royal controller is found here once the party modes exist.
+}
+
+engine::Component* GameCore::FindFatCam() {
+  engine::Component* found = nullptr;
+  engine::ForEachGameObject(engine::FindInactive::Exclude, [&](GameObject& go) {
+    found = FatCamIn(go);
+    return found == nullptr;
+  });
+  return found;
+}
+
+engine::Component* GameCore::FindFatCamBelow(GameObject& root) {
+  if (engine::Component* own = FatCamIn(root)) return own;
+  for (const auto& child : root.children())
+    if (engine::Component* below = FindFatCamBelow(*child)) return below;
+  return nullptr;
 }
 
 void GameCore::OnDestroy() {

@@ -68,9 +68,10 @@ class GameCore : public engine::Component {
   // modBattleRoyal (the Battle Royal controller found before the first frame) joins here with
   // the party modes.
   engine::Template bgTemplate;
-  // The fat camera template; fatCam (the scene's fat camera, created from this when missing)
-  // joins after it with the fat camera.
+  // Made when the scene has no fat camera of its own.
   engine::Template camOnFattyTemplate;
+  // The scene's fat camera (a FatCam), found or made before the first frame.
+  engine::Ref<engine::Component> fatCam;
   engine::Template templateFireworks;
   engine::Template canvasTemplate;
   engine::Template templateSmoke;
@@ -116,7 +117,7 @@ class GameCore : public engine::Component {
   // Installs the default physics material source and listens for scene loads.
   void Awake() override;
   // Subscribes to the level loader, starts the cooldowns, publishes `it`, sets the gravity,
-  // finds or creates the canvas, finds the ship.
+  // finds or creates the canvas and the fat camera, finds the ship.
   void Start() override;
   // Ship container timeout, pointer spawning, shortcut keys.
   void Update() override;
@@ -171,6 +172,9 @@ class GameCore : public engine::Component {
   engine::ParticleSystem* MakeFireworks();
 
  private:
+  // Any fat camera of the loaded scenes; the first one below `root`.
+  static engine::Component* FindFatCam();
+  static engine::Component* FindFatCamBelow(engine::GameObject& root);
   bool PointerMaySpawn() const;
   void SpawnFromTouches(bool burgers);
   void HandleShortcutKeys();
