@@ -13,6 +13,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/core/GameCore.h"
+#include "game/dynamics/LevelOccupancy.h"
 
 namespace game {
 
@@ -30,6 +32,7 @@ void LiquidParticleGenerator::Reflect(engine::TypeBuilder<LiquidParticleGenerato
       .Field("parent", &LiquidParticleGenerator::parent)
       .Field("isEmitting", &LiquidParticleGenerator::isEmitting)
       .Field("maxParticles", &LiquidParticleGenerator::maxParticles)
+      .Field("pushables", &LiquidParticleGenerator::pushables)
       .Field("emitClock", &LiquidParticleGenerator::emitClock)
       .Operation("SwitchOn", &LiquidParticleGenerator::SwitchOn)
       .Operation("SwitchOff", &LiquidParticleGenerator::SwitchOff)
@@ -93,6 +96,23 @@ GameObject* LiquidParticleGenerator::Parent() {
   return ownParent_.get();
 }
 
+std::shared_ptr<LevelOccupancy> LiquidParticleGenerator::Level(float radius) {
+  if (!level_ || levelRadius_ != radius) {
+    level_ = std::make_shared<LevelOccupancy>(radius);
+    levelRadius_ = radius;
+  }
+  return level_;
+}
+
+std::vector<engine::Ref<engine::Rigidbody2D>> LiquidParticleGenerator::Pushables() const {
+  if (!pushables.empty()) return pushables;
+  GameCore* core = GameCore::it.get().get();
+  if (!core || !core->ship) return {};
+  engine::Rigidbody2D* body = core->ship->GetComponent<engine::Rigidbody2D>();
+  if (!body) return {};
+  return {engine::Ref<engine::Rigidbody2D>(body)};
+}
+
 int LiquidParticleGenerator::liveParticles() {
   while (!live_.empty() && !live_.front()) live_.pop_front();
   return static_cast<int>(live_.size());
@@ -112,13 +132,11 @@ LiquidParticle* LiquidParticleGenerator::Emit() {
 
   LiquidParticle* particle = made->GetComponent<LiquidParticle>();
   if (!particle) particle = made->AddComponent<LiquidParticle>();
-  particle->Begin(state, lifetime);
-
-  if (auto* body = made->GetComponent<engine::Rigidbody2D>()) {
-    const float turn = engine::Random::Range(-spread, spread);
-    const Vector3 up = engine::Quaternion::AngleAxis(turn, Vector3::forward) * self->up();
-    body->AddForce(engine::Vector2(up.x, up.y) * pushForce, engine::ForceMode2D::Impulse);
-  }
+  const float turn = engine::Random::Range(-spread, spread);
+  const Vector3 up = engine::Quaternion::AngleAxis(turn, Vector3::forward) * self->up();
+  const float speed = pushForce / LiquidParticle::PhysicsOf(state).mass;
+  particle->Begin(state, lifetime, engine::Vector2(up.x, up.y) * speed, Level(particle->radius),
+                  Pushables());
   return particle;
 }
 

@@ -3,6 +3,8 @@
 // emits a particle every emitEvery seconds of physics time: a copy of particleTemplate, started
 // as a particle of `state` (LiquidParticle) that lives `lifetime` seconds, placed at the
 // generator and pushed along its up axis (give the object a rotation to aim it), below `parent`.
+// Its particles share what they know of the level's solid cells (LevelOccupancy), and push the
+// fat dudes they meet and the bodies of `pushables` (the level's ship when none are set).
 //
 // It is switched by level components: SwitchOn, SwitchOff and Toggle (a ButtonGeneric's message,
 // an event such as a PathAnimator's OnComplete or a Button's onClick), or by switching its
@@ -11,6 +13,8 @@
 // beside the generator.
 
 #include <deque>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -19,9 +23,12 @@
 
 namespace engine {
 class GameObject;
-}
+class Rigidbody2D;
+}  // namespace engine
 
 namespace game {
+
+class LevelOccupancy;
 
 class LiquidParticleGenerator : public engine::Component {
   BM_COMPONENT(LiquidParticleGenerator, engine::Component)
@@ -39,7 +46,8 @@ class LiquidParticleGenerator : public engine::Component {
   float emitEvery = 0.025f;
   // Seconds each particle lives.
   float lifetime = 3.0f;
-  // Impulse given to each particle along the generator's up axis.
+  // Impulse given to each particle along the generator's up axis (its speed is this over its
+  // state's mass).
   float pushForce = 0.3f;
   // Degrees either side of the up axis a particle's push may turn.
   float spread = 8.0f;
@@ -51,6 +59,8 @@ class LiquidParticleGenerator : public engine::Component {
   bool isEmitting = true;
   // Live particles at most; at the cap, emission waits for the oldest to end.
   int maxParticles = 600;
+  // Bodies the particles push when they run into them; empty: the level's ship.
+  std::vector<engine::Ref<engine::Rigidbody2D>> pushables;
 
   // Seconds of physics time gathered towards the next particle.
   float emitClock = 0.0f;
@@ -72,10 +82,15 @@ class LiquidParticleGenerator : public engine::Component {
 
  private:
   engine::GameObject* Parent();
+  // The level as the particles of this generator see it, made on first use for their radius.
+  std::shared_ptr<LevelOccupancy> Level(float radius);
+  std::vector<engine::Ref<engine::Rigidbody2D>> Pushables() const;
 
   // Oldest first; they end in that order, as they all live equally long.
   std::deque<engine::Ref<engine::GameObject>> live_;
   engine::Ref<engine::GameObject> ownParent_;
+  std::shared_ptr<LevelOccupancy> level_;
+  float levelRadius_ = -1.0f;
 };
 
 }  // namespace game

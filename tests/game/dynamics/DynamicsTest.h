@@ -3,14 +3,12 @@
 // physics ignore list) and templates, the component types they use, render assets, and a
 // scripted screen and pointer.
 
-#include <filesystem>
 #include <memory>
 
 #include "engine/core/CoreTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderTypes.h"
@@ -35,8 +33,6 @@ class DynamicsTest : public engine::test::ScriptedScreenTest {
     engine::RegisterRenderTypes();
     engine::RegisterRenderAssets();
     engine::scenefile::Content::Register(BM_CONTENT_DIR);
-    engine::scenefile::Content::RegisterRecordAssets<engine::PhysicsMaterial2D>(
-        std::filesystem::path(BM_CONTENT_DIR) / "physics_materials");
     using engine::ComponentTypeOf;
     engine::ComponentTypes::Add(ComponentTypeOf<LiquidManager>());
     engine::ComponentTypes::Add(ComponentTypeOf<ActionLine>());

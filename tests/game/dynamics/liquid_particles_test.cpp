@@ -13,8 +13,6 @@
 #include "engine/core/Objects.h"
 #include "engine/core/Template.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "engine/physics/CircleCollider2D.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/LiquidManager.h"
@@ -78,56 +76,95 @@ TEST_F(LiquidParticlesTest, WaterFallsGasRisesAndLavaIsTheHeaviest) {
     LiquidState state;
     bool rises;
   };
-  float waterMass = 0.0f, lavaMass = 0.0f;
   for (const Case c :
        {Case{"liquid_water", LiquidState::Water, false}, Case{"liquid_gas", LiquidState::Gas, true},
         Case{"liquid_lava", LiquidState::Lava, false}}) {
     LiquidParticleGenerator* source = Source(c.source, {0, 0, 0});
     source->transform()->set_eulerAngles(Vector3::zero);  // all three push upwards
+    source->spread = 0.0f;
     source->SwitchOff();
-    LiquidParticle* p = source->Emit();
-    ASSERT_NE(p, nullptr) << c.source;
+    const engine::Ref<LiquidParticle> p = source->Emit();
+    ASSERT_TRUE(p) << c.source;
     EXPECT_EQ(p->state, c.state);
-    EXPECT_EQ(p->gameObject()->layer(), engine::LayerMask::NameToLayer("LiquidParticles"));
-    auto* body = p->GetComponent<engine::Rigidbody2D>();
+    // The push is an impulse: the particle's speed is it over the state's mass.
     const LiquidParticle::Physics physics = LiquidParticle::PhysicsOf(c.state);
-    EXPECT_FLOAT_EQ(body->mass(), physics.mass);
-    EXPECT_FLOAT_EQ(body->gravityScale(), physics.gravityScale);
+    EXPECT_NEAR(p->velocity.y, source->pushForce / physics.mass, 1e-4f) << c.source;
+    EXPECT_NEAR(p->velocity.x, 0.0f, 1e-5f);
+    EXPECT_EQ(p->GetComponent<engine::Rigidbody2D>(), nullptr) << "not a body of the world";
     StepSeconds(1.5);
     const float y = p->transform()->position().y;
+    EXPECT_FLOAT_EQ(y, p->position().y) << "its object shows where it is";
     if (c.rises) {
       EXPECT_GT(y, 1.0f) << c.source;
     } else {
       EXPECT_LT(y, -1.0f) << c.source << " falls back after its push";
     }
-    if (c.state == LiquidState::Water) waterMass = body->mass();
-    if (c.state == LiquidState::Lava) lavaMass = body->mass();
     engine::DestroyImmediate(source->gameObject());
   }
-  EXPECT_GT(lavaMass, waterMass * 3.0f);
+  EXPECT_GT(LiquidParticle::PhysicsOf(LiquidState::Lava).mass,
+            LiquidParticle::PhysicsOf(LiquidState::Water).mass * 3.0f);
+  EXPECT_GT(LiquidParticle::PhysicsOf(LiquidState::Lava).gravityScale,
+            LiquidParticle::PhysicsOf(LiquidState::Water).gravityScale);
+  EXPECT_LT(LiquidParticle::PhysicsOf(LiquidState::Gas).gravityScale, 0.0f);
 }
 
-TEST_F(LiquidParticlesTest, ParticlesPassThroughOneAnotherButLandOnTheLevel) {
+TEST_F(LiquidParticlesTest, ParticlesLandOnTheLevelAndPassThroughOneAnother) {
   Floor(-2.0f);
   LiquidParticleGenerator* water = Source("liquid_water", {0, 2, 0});
   water->spread = 0.0f;
   water->width = 0.0f;
   StepSeconds(2.0);
-  // All from one point onto one spot: without contacts among themselves they lie in one thin
-  // sheet on the floor (its top at -1.5) instead of piling up.
+  // All from one point onto one spot: without meeting one another they lie in one thin sheet
+  // on the floor (its top at -1.5) instead of piling up.
   int resting = 0;
   for (LiquidParticle* p : Particles()) {
-    const float y = p->transform()->position().y;
-    EXPECT_GT(y, -1.6f) << "nothing falls through the floor";
-    if (y < -1.3f) ++resting;
+    const float y = p->position().y;
+    EXPECT_GT(y, -1.5f) << "nothing sinks into the floor";
+    if (y < -1.2f) ++resting;
   }
   EXPECT_GT(resting, 20);
-  EXPECT_TRUE(engine::Physics2D::GetIgnoreLayerCollision(
-      engine::LayerMask::NameToLayer("LiquidParticles"),
-      engine::LayerMask::NameToLayer("LiquidParticles")));
 }
 
-TEST_F(LiquidParticlesTest, LavaScaresTheFatDudesItTouchesAndWaterDoesNot) {
+TEST_F(LiquidParticlesTest, WaterRunsDownASlopeAndAWallStopsIt) {
+  // A ramp falling to the right, and a wall beyond its foot.
+  GameObject* ramp = At("Ramp", {0, 0, 0});
+  ramp->transform()->set_eulerAngles({0, 0, -30});
+  ramp->AddComponent<engine::BoxCollider2D>()->set_size({6, 0.4f});
+  GameObject* wall = At("Wall", {4.5f, -2, 0});
+  wall->AddComponent<engine::BoxCollider2D>()->set_size({0.4f, 6});
+  Floor(-4.0f);
+  LiquidParticleGenerator* water = Source("liquid_water", {-1.5f, 2.5f, 0});
+  water->spread = 0.0f;
+  water->width = 0.0f;
+  water->pushForce = 0.0f;
+  StepSeconds(2.5);
+  int pastRamp = 0;
+  for (LiquidParticle* p : Particles()) {
+    EXPECT_LT(p->position().x, 4.3f) << "the wall holds";
+    if (p->position().x > 2.7f) ++pastRamp;
+  }
+  EXPECT_GT(pastRamp, 10) << "it ran down and along the floor";
+}
+
+TEST_F(LiquidParticlesTest, WaterPushesTheBodiesItHits) {
+  GameObject* ship = At("Ship", {1, 0, 0});
+  auto* body = ship->AddComponent<engine::Rigidbody2D>();
+  body->set_gravityScale(0.0f);
+  body->set_mass(2.0f);
+  ship->AddComponent<engine::BoxCollider2D>()->set_size({1, 1});
+  LiquidParticleGenerator* hose = Source("liquid_water", {0, 0, 0});
+  hose->transform()->set_eulerAngles({0, 0, -90});  // up points right
+  hose->spread = 0.0f;
+  hose->width = 0.0f;
+  hose->pushForce = 0.5f;
+  hose->pushables = {body};
+  StepSeconds(1.0);
+  EXPECT_GT(body->velocity().x, 0.1f);
+  const float far = ship->transform()->position().x + 0.5f;
+  for (LiquidParticle* p : Particles()) EXPECT_LT(p->position().x, far) << "none goes through";
+}
+
+TEST_F(LiquidParticlesTest, LavaScaresTheFatDudesItTouchesAndWaterOnlyPushesThem) {
   Floor(-1.0f);
   auto* crowd = GameObject::Create("LiquidManager")->AddComponent<LiquidManager>();
   crowd->randSize = 0.0f;
@@ -137,25 +174,26 @@ TEST_F(LiquidParticlesTest, LavaScaresTheFatDudesItTouchesAndWaterDoesNot) {
     crowd->AddFatDude(go);
     return go;
   };
-  // Each against a stream's landing spot: lava and water both touch it.
-  GameObject* nearLava = dude(0.3f);
-  GameObject* nearWater = dude(10.25f);
+  // Each beside a stream's landing spot, within reach of its particles.
+  GameObject* nearLava = dude(0.25f);
+  GameObject* nearWater = dude(10.2f);
   Step();
   const int touchedLayer = engine::LayerMask::NameToLayer("MetaBallsTouched");
   ASSERT_NE(nearLava->layer(), touchedLayer);
 
   for (auto [name, x] : {std::pair{"liquid_lava", 0.0f}, std::pair{"liquid_water", 10.0f}}) {
-    LiquidParticleGenerator* source = Source(name, {x, -0.2f, 0});
-    source->transform()->set_eulerAngles(Vector3::zero);
+    LiquidParticleGenerator* source = Source(name, {x, 0.5f, 0});
     source->pushForce = 0.0f;
     source->spread = 0.0f;
     source->width = 0.0f;
   }
   const float lavaStart = nearLava->transform()->position().x;
-  StepSeconds(0.3);
+  const float waterStart = nearWater->transform()->position().x;
+  StepSeconds(0.5);
   EXPECT_EQ(nearLava->layer(), touchedLayer) << "a scared dude shows as touched";
   EXPECT_GT(nearLava->transform()->position().x, lavaStart + 0.05f) << "and jumps away";
   EXPECT_NE(nearWater->layer(), touchedLayer);
+  EXPECT_GT(nearWater->transform()->position().x, waterStart + 0.01f) << "pushed aside";
   EXPECT_EQ(crowd->fatDudes.size(), 2u) << "scared, not burnt";
 }
 
