@@ -32,6 +32,8 @@ void ChainCreator::Reflect(engine::TypeBuilder<ChainCreator>& t) {
       .Field("IsChainDynamic", &ChainCreator::IsChainDynamic)
       .Field("ChainStartPosition", &ChainCreator::ChainStartPosition)
       .Field("NumberOfChainLinks", &ChainCreator::NumberOfChainLinks)
+      // Every link is an object, a body and a hinge.
+      .Range(0, kMaxChainLinks)
       .Field("ChainLinkVisual", &ChainCreator::ChainLinkVisual)
       .Operation("CreateChainLinks", &ChainCreator::CreateChainLinks);
 }

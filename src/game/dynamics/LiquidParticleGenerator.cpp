@@ -24,14 +24,18 @@ using engine::Vector3;
 void LiquidParticleGenerator::Reflect(engine::TypeBuilder<LiquidParticleGenerator>& t) {
   t.Field("particleTemplate", &LiquidParticleGenerator::particleTemplate)
       .Field("state", &LiquidParticleGenerator::state)
+      // Together they say how many particles live at once, each an object.
       .Field("emitEvery", &LiquidParticleGenerator::emitEvery)
+      .Range(kMinEmitEvery, 3600.0)
       .Field("lifetime", &LiquidParticleGenerator::lifetime)
+      .Range(0.01, kMaxLifetime)
       .Field("pushForce", &LiquidParticleGenerator::pushForce)
       .Field("spread", &LiquidParticleGenerator::spread)
       .Field("width", &LiquidParticleGenerator::width)
       .Field("parent", &LiquidParticleGenerator::parent)
       .Field("isEmitting", &LiquidParticleGenerator::isEmitting)
       .Field("maxParticles", &LiquidParticleGenerator::maxParticles)
+      .Range(0, kMaxParticles)
       .Field("pushables", &LiquidParticleGenerator::pushables)
       .Field("emitClock", &LiquidParticleGenerator::emitClock)
       .Operation("SwitchOn", &LiquidParticleGenerator::SwitchOn)

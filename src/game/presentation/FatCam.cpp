@@ -43,6 +43,7 @@ void FatCam::Reflect(engine::TypeBuilder<FatCam>& t) {
       .Field("lrOffsetMulTime", &FatCam::lrOffsetMulTime)
       .Field("lrOffsetDistance", &FatCam::lrOffsetDistance)
       .Field("amountOfScannerLines", &FatCam::amountOfScannerLines)
+      .Range(0, kMaxScannerLines)
       .Field("fatManName", &FatCam::fatManName)
       .Field("fatManRank", &FatCam::fatManRank)
       .Operation("GetTarget", &FatCam::GetTarget)
