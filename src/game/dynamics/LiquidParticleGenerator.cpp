@@ -65,11 +65,11 @@ void LiquidParticleGenerator::OnEnable() {
 
 void LiquidParticleGenerator::Start() {
   const std::string name = gameObject()->name();
-  if (!(emitEvery >= kMinEmitEvery)) {
+  if (!(emitEvery >= static_cast<float>(kMinEmitEvery))) {
     engine::Log::Warning("LiquidParticleGenerator " + name + ": emitEvery " +
                          std::to_string(emitEvery) + " is below " + std::to_string(kMinEmitEvery) +
                          " s; it emits every " + std::to_string(kMinEmitEvery) + " s");
-    emitEvery = kMinEmitEvery;
+    emitEvery = static_cast<float>(kMinEmitEvery);
   }
   if (!(lifetime > 0.0f && lifetime <= kMaxLifetime)) {
     engine::Log::Warning("LiquidParticleGenerator " + name + ": lifetime " +

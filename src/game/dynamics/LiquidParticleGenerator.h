@@ -35,7 +35,7 @@ class LiquidParticleGenerator : public engine::Component {
 
  public:
   // Limits on what a scene may ask for: a generator never floods the physics world.
-  static constexpr float kMinEmitEvery = 0.005f;
+  static constexpr double kMinEmitEvery = 0.005;
   static constexpr float kMaxLifetime = 60.0f;
   static constexpr int kMaxParticles = 5000;
 

@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "DynamicsTest.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Objects.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scenefile/SceneFile.h"
 #include "game/core/LiquidManager.h"
 #include "game/dynamics/LiquidParticle.h"
 #include "game/dynamics/LiquidParticleGenerator.h"
@@ -239,7 +242,7 @@ TEST_F(LiquidParticlesTest, OutOfRangeSettingsAreBroughtWithinTheLimits) {
   water->lifetime = -1.0f;
   water->maxParticles = 1000000;
   Step();
-  EXPECT_FLOAT_EQ(water->emitEvery, LiquidParticleGenerator::kMinEmitEvery);
+  EXPECT_FLOAT_EQ(water->emitEvery, static_cast<float>(LiquidParticleGenerator::kMinEmitEvery));
   EXPECT_FLOAT_EQ(water->lifetime, 3.0f);
   EXPECT_EQ(water->maxParticles, LiquidParticleGenerator::kMaxParticles);
   EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Warning, "emitEvery 0.0"));
@@ -260,6 +263,39 @@ TEST_F(LiquidParticlesTest, AParticleShrinksAwayAtTheEndOfItsLife) {
   EXPECT_GT(visual->localScale().x, 0.0f);
   StepSeconds(0.3);
   EXPECT_FALSE(p);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A level file cannot ask for more of what costs a frame than the components allow.
+TEST_F(LiquidParticlesTest, ALevelFileCannotAskForUnboundedCounts) {
+  struct Case {
+    const char* component;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{type: ChainCreator, NumberOfChainLinks: 100000}",
+       "ChainCreator.NumberOfChainLinks is 100000, outside its range 0 to 500"},
+      {"{type: LiquidParticleGenerator, emitEvery: 0}",
+       "LiquidParticleGenerator.emitEvery is 0, outside its range 0.005 to 3600"},
+      {"{type: LiquidParticleGenerator, maxParticles: 1000000}",
+       "LiquidParticleGenerator.maxParticles is 1000000, outside its range 0 to 5000"},
+      {"{type: LiquidParticleGenerator, lifetime: 600}",
+       "LiquidParticleGenerator.lifetime is 600, outside its range 0.01 to 60"},
+  };
+  for (const Case& c : cases) {
+    const std::string yaml =
+        std::string("objects:\n  - components:\n      - ") + c.component + "\n";
+    engine::SceneManager::Register(
+        "limits", [yaml] { engine::scenefile::SceneFile::ReadSceneText(yaml, "limits.yaml"); });
+    EXPECT_THAT(engine::SceneManager::LoadSceneAsync("limits")->error(),
+                ::testing::HasSubstr(c.message))
+        << c.component;
+  }
 }
 
 }  // namespace

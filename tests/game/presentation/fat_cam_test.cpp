@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "PresentationTest.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -22,6 +24,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scenefile/Content.h"
+#include "engine/scenefile/SceneFile.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITypes.h"
 #include "game/core/GameCore.h"
@@ -377,6 +380,16 @@ TEST_F(FatCamTest, TheTemplateFindsItsDroneAndStartsTheLinesAtItsLeftEye) {
   const Vector3 drone = cam->droneWithCam->transform()->position();
   EXPECT_LT(Vector3::Distance(drone, cam->droneWithCam->targetPos), 1.5f);
   EXPECT_FALSE(cam->droneWithCam->GetComponent<engine::Collider2D>()) << "it touches nothing";
+}
+
+TEST_F(FatCamTest, ALevelFileCannotAskForMoreScannerLinesThanTheLimit) {
+  const std::string yaml =
+      "objects:\n  - components:\n      - {type: FatCam, amountOfScannerLines: 100000}\n";
+  engine::SceneManager::Register(
+      "limits", [yaml] { engine::scenefile::SceneFile::ReadSceneText(yaml, "limits.yaml"); });
+  EXPECT_THAT(engine::SceneManager::LoadSceneAsync("limits")->error(),
+              ::testing::HasSubstr("FatCam.amountOfScannerLines is 100000, outside its range 0 "
+                                   "to 64"));
 }
 
 TEST(FatCamTypes, FieldsInDeclarationOrder) {
