@@ -11,9 +11,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/Text.h"
 #include "game/core/LiquidManager.h"
+#include "game/effects/RGBAberration.h"
 #include "game/presentation/RoboDrone.h"
 
 namespace game {
@@ -156,6 +158,24 @@ void FatCam::LateUpdate() {
     transform()->set_position(p);
   }
   HandleDroneWithCam();
+  FollowScreenEffect();
+}
+
+void FatCam::FollowScreenEffect() {
+  auto* own = gameObject()->GetComponent<RGBAberration>();
+  if (!own) return;
+  engine::Camera* main = engine::Camera::main();
+  RGBAberration* screen = main ? main->gameObject()->GetComponent<RGBAberration>() : nullptr;
+  if (!screen || screen == own) {
+    if (own->enabled()) own->set_enabled(false);
+    return;
+  }
+  own->Aberration = screen->Aberration;
+  own->Distortion = screen->Distortion;
+  own->DistortionOffset = screen->DistortionOffset;
+  own->BrightnessMultiplier = screen->BrightnessMultiplier;
+  own->Vignette = screen->Vignette;
+  if (own->enabled() != screen->enabled()) own->set_enabled(screen->enabled());
 }
 
 void FatCam::HandleDroneWithCam() {

@@ -9,7 +9,9 @@
 // It sits on the object of its camera, whose rect places the view on the screen, in the window
 // of the main UI's fat-camera panel (the object "FatCamPanel"), which it shows while it runs
 // and hides when it goes. The level controller finds it in the scene or makes it from its
-// camOnFattyTemplate. Main thread only.
+// camOnFattyTemplate. When both the main camera and this one carry the broken-screen effect
+// (RGBAberration), this one shows what the main one shows, so that the view glitches and
+// switches off with the screen around it. Main thread only.
 
 #include <vector>
 
@@ -93,13 +95,15 @@ class FatCam : public engine::Component {
   void Start() override;
   // The switch timer and the number of scanner lines.
   void Update() override;
-  // Glides after the dude, then the drone and the lines.
+  // Glides after the dude, then the drone and the lines; takes on the main camera's
+  // broken-screen effect.
   void LateUpdate() override;
 
  private:
   // The panel and its texts, where the scene has them; the main UI may come after the camera.
   void FindTexts();
   void ShowPanel(bool shown);
+  void FollowScreenEffect();
 
   engine::Ref<engine::GameObject> panel_;
 

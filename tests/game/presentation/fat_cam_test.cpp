@@ -29,6 +29,7 @@
 #include "engine/ui/UITypes.h"
 #include "game/core/GameCore.h"
 #include "game/core/LiquidManager.h"
+#include "game/effects/RGBAberration.h"
 #include "game/presentation/FatCam.h"
 #include "game/presentation/RoboDrone.h"
 
@@ -52,6 +53,7 @@ class FatCamTest : public test::PresentationTest {
     engine::ComponentTypes::Add(engine::ComponentTypeOf<FatCam>());
     engine::ComponentTypes::Add(engine::ComponentTypeOf<RoboDrone>());
     engine::ComponentTypes::Add(engine::ComponentTypeOf<GameCore>());
+    engine::ComponentTypes::Add(engine::ComponentTypeOf<RGBAberration>());
     crowd = GameObject::Create("LiquidManager")->AddComponent<LiquidManager>();
     crowd->randSize = 0.0f;
   }
@@ -390,6 +392,31 @@ TEST_F(FatCamTest, ALevelFileCannotAskForMoreScannerLinesThanTheLimit) {
   EXPECT_THAT(engine::SceneManager::LoadSceneAsync("limits")->error(),
               ::testing::HasSubstr("FatCam.amountOfScannerLines is 100000, outside its range 0 "
                                    "to 64"));
+}
+
+TEST_F(FatCamTest, ItsViewGlitchesAndSwitchesOffWithTheScreen) {
+  FatCam* cam = Camera();
+  auto* own = cam->gameObject()->AddComponent<RGBAberration>();
+  Step();
+  EXPECT_FALSE(own->enabled()) << "no effect on the main camera: none on the view";
+
+  engine::Camera* main = MakeMainCamera();
+  auto* screen = main->gameObject()->AddComponent<RGBAberration>();
+  screen->Aberration = 20.0f;
+  screen->Distortion = 0.5f;
+  screen->DistortionOffset = 1.2f;
+  screen->BrightnessMultiplier = 0.3f;
+  screen->Vignette = 40.0f;
+  Step();
+  EXPECT_TRUE(own->enabled());
+  EXPECT_EQ(own->Aberration, 20.0f);
+  EXPECT_EQ(own->Distortion, 0.5f);
+  EXPECT_EQ(own->DistortionOffset, 1.2f);
+  EXPECT_EQ(own->BrightnessMultiplier, 0.3f);
+  EXPECT_EQ(own->Vignette, 40.0f);
+  screen->set_enabled(false);
+  Step();
+  EXPECT_FALSE(own->enabled());
 }
 
 TEST(FatCamTypes, FieldsInDeclarationOrder) {
