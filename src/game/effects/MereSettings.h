@@ -2,9 +2,9 @@
 // The game-wide settings object (one per run, in the services): after every scene load it puts
 // versionTag into the scene's version tag (the text of the object named "version tag text"),
 // or hides the tag's plate (that object's parent) when versionTag is empty. OpenMerePage opens
-// the game's web page, whose address is a setting, in the system browser.
+// the game's web page, whose address is a setting, in the system browser (engine::WebBrowser,
+// which opens https addresses only).
 
-#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -20,22 +20,15 @@ class MereSettings : public engine::Component {
 
  public:
   static inline engine::Static<engine::Ref<MereSettings>> it;
-  // Opens an address in the system browser; true when it could be handed over. Tests replace
-  // it. The default runs xdg-open with the address as its one argument, never through a shell.
-  using PageOpener = std::function<bool(const std::string& url)>;
-  static inline engine::Static<PageOpener> pageOpener{PageOpener{}};
 
   static constexpr const char* kVersionTagObject = "version tag text";
 
   std::string versionTag = "BETA";
-  // The game's web page; no default. Only an http or https address is opened.
+  // The game's web page; no default.
   std::string merePageUrl;
 
-  // Opens merePageUrl; an empty or malformed address is logged and not opened.
+  // Opens merePageUrl; without one, or with one the browser bridge refuses, a log line says so.
   void OpenMerePage();
-  // Whether `url` is an http(s) address made only of the characters an address may hold, so
-  // that nothing in it can act as an option or a command for the program that opens it.
-  static bool IsSafePageAddress(const std::string& url);
 
   // Listens for scene loads.
   void Awake() override;

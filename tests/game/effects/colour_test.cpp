@@ -1,8 +1,12 @@
 // The colour pulses, the random and harmonic colours, the simple animations, the version tag
 // and the scene palette.
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/net/WebBrowser.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -348,42 +353,34 @@ TEST_F(MereSettingsTest, TheVersionTagShowsTheSettingOrItsPlateIsHidden) {
   EXPECT_EQ(Tag()->text(), "v0");
 }
 
-TEST_F(MereSettingsTest, OnlyAPlainWebAddressIsHandedToTheBrowser) {
-  std::vector<std::string> opened;
-  bool answer = true;
-  MereSettings::pageOpener = MereSettings::PageOpener([&](const std::string& url) {
-    opened.push_back(url);
-    return answer;
-  });
-  struct Case {
-    std::string url;
-    bool opens;
-  };
-  const std::vector<Case> cases = {
-      {"https://blubbermere.example/shop?from=menu#top", true},
-      {"http://localhost:8080/", true},
-      {"", false},
-      {"javascript:alert(1)", false},
-      {"file:///etc/passwd", false},
-      {"--help", false},
-      {"https://example.org/a b", false},
-      {"https://example.org/\"; rm -rf ~", false},
-      {"https://example.org/\nsecond", false},
-  };
-  for (const Case& c : cases) {
-    opened.clear();
-    settings->merePageUrl = c.url;
-    settings->OpenMerePage();
-    EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
-    if (c.opens) {
-      EXPECT_EQ(opened[0], c.url);
-    }
-  }
-  answer = false;
-  settings->merePageUrl = "https://example.org/";
-  log.Clear();
+TEST_F(MereSettingsTest, ThePageGoesToTheBrowserAndNothingWithoutOne) {
+  // A stand-in for the browser's opener that writes down the address it was given.
+  const std::filesystem::path folder = engine::test::FreshTestFolder("bm_mere_page");
+  const std::filesystem::path record = folder / "opened.txt";
+  const std::filesystem::path opener = folder / "fake-xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > '" << (folder / "partial").string()
+                        << "'\nmv '" << (folder / "partial").string() << "' '" << record.string()
+                        << "'\n";
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  engine::WebBrowser::command = opener.string();
+
   settings->OpenMerePage();
-  EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Error, "could not be started"));
+  EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Warning, "no web page is set"));
+  settings->merePageUrl = "javascript:alert(1)";
+  settings->OpenMerePage();
+  EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Warning, "not opened"));
+  EXPECT_FALSE(std::filesystem::exists(record));
+
+  settings->merePageUrl = "https://blubbermere.example/?from=menu";
+  settings->OpenMerePage();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::string opened;
+  std::getline(std::ifstream(record) >> std::ws, opened);
+  EXPECT_EQ(opened, "https://blubbermere.example/?from=menu");
+  engine::WebBrowser::command = std::string("xdg-open");
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(ColourTest, ThePalettePublishesItself) {
