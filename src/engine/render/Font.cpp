@@ -91,8 +91,8 @@ struct Range {
   char32_t first;
   char32_t last;
 };
-constexpr Range kRanges[] = {{0x20, 0x7E}, {0xA0, 0xFF}, {0x2010, 0x2027}, {0x2030, 0x203A},
-                             {0x20AC, 0x20AC}, {0x2122, 0x2122}};
+constexpr Range kRanges[] = {{0x20, 0x7E},     {0xA0, 0xFF},     {0x2010, 0x2027},
+                             {0x2030, 0x203A}, {0x20AC, 0x20AC}, {0x2122, 0x2122}};
 
 std::vector<char32_t> AtlasCodepoints() {
   std::vector<char32_t> codepoints;
@@ -106,7 +106,7 @@ std::vector<char32_t> AtlasCodepoints() {
 struct Font::Impl {
   std::vector<unsigned char> data;
   stbtt_fontinfo info{};
-  float emScale = 1.0f;  // font units to ems
+  float emScale = 1.0f;                          // font units to ems
   std::unordered_map<char32_t, int> glyphIndex;  // of the atlas's code points; 0: none
 };
 
@@ -160,8 +160,13 @@ bool Font::Init(std::string& error) {
         stbtt_vertex* shape = nullptr;
         stbtt_GetGlyphShape(&f.info, check.glyphs[i], &shape);
         stbtt_FreeShape(&f.info, shape);
-        int x0, y0, x1, y1;
+        // The rasterizer sizes its scanlines from the box alone: one turned inside out would
+        // have it clear a negative number of bytes.
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetGlyphBox(&f.info, check.glyphs[i], &x0, &y0, &x1, &y1);
+        if (x1 < x0 || y1 < y0)
+          throw font_library::Fault(
+              fmt::format("glyph {} has a box turned inside out", check.glyphs[i]));
       }
     });
   } catch (const font_library::Fault& e) {
@@ -226,8 +231,7 @@ void Font::BakeAtlas() const {
         g.codepoint = codepoint;
         g.advance = x / kBakeEm;
         // stb counts y downwards from the baseline and rows from the top of the atlas.
-        g.quad = Rect::MinMaxRect(q.x0 / kBakeEm, -q.y1 / kBakeEm, q.x1 / kBakeEm,
-                                  -q.y0 / kBakeEm);
+        g.quad = Rect::MinMaxRect(q.x0 / kBakeEm, -q.y1 / kBakeEm, q.x1 / kBakeEm, -q.y0 / kBakeEm);
         g.uv = Rect::MinMaxRect(q.s0, 1.0f - q.t1, q.s1, 1.0f - q.t0);
         glyphs_.emplace(codepoint, g);
       }

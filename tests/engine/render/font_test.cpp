@@ -139,6 +139,24 @@ TEST_F(FontTest, ADamagedFontIsRefusedBeforeTheLibrarySeesIt) {
          for (std::size_t i = 0; i < 64; ++i) Put32(b, loca + 4 * i, 0x00FFFFF0 + i);
        },
        "outside the glyf table"},
+      // The rasterizer takes a glyph's size from its box: this one cleared a negative length.
+      {"glyph boxes turned inside out",
+       [](Bytes& b) {
+         const std::size_t glyf = TableAt(b, "glyf"), loca = TableAt(b, "loca");
+         const bool longOffsets = b[TableAt(b, "head") + 51] != 0;
+         const std::size_t glyphs =
+             std::size_t{b[TableAt(b, "maxp") + 4]} << 8 | b[TableAt(b, "maxp") + 5];
+         const auto offset = [&](std::size_t g) {
+           return longOffsets ? U32(b, loca + 4 * g)
+                              : 2 * (std::size_t{b[loca + 2 * g]} << 8 | b[loca + 2 * g + 1]);
+         };
+         for (std::size_t g = 0; g < glyphs; ++g) {
+           if (offset(g + 1) == offset(g)) continue;  // no outline, no box
+           const std::size_t at = glyf + offset(g);
+           std::swap_ranges(b.begin() + at + 2, b.begin() + at + 4, b.begin() + at + 6);
+         }
+       },
+       "box turned inside out"},
   };
   for (const Case& c : cases) {
     Bytes b = ttf;
