@@ -31,7 +31,7 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   fuzzers=(
     "nrbf 6 -dict=fuzz/nrbf.dict tests/peer/vectors"
     "scene 5 content/scenes content/templates fuzz/seeds/scenes"
-    "font 5 $generated/fonts"
+    "font 5 $generated/fonts tests/fixtures/fonts"
     "replay 4 content/solutions"
     "image 4 $generated/art"
     "sound 3 $generated/sounds"

@@ -214,8 +214,12 @@ void Font::BakeAtlas() const {
       range.chardata_for_range = chars[i].data();
       ranges.push_back(range);
     }
-    const int packed = stbtt_PackFontRanges(&pack, f.data.data(), 0, ranges.data(),
-                                            static_cast<int>(ranges.size()));
+    // One range at a time: within one call the library remembers where it drew the missing
+    // glyph as an index into the range it was in, and copies from that index in the ranges
+    // after it, past their ends when they are shorter.
+    bool packed = true;
+    for (stbtt_pack_range& range : ranges)
+      packed = stbtt_PackFontRanges(&pack, f.data.data(), 0, &range, 1) != 0 && packed;
     stbtt_PackEnd(&pack);
     if (!packed) continue;  // glyphs were left out: try a larger atlas
 

@@ -195,6 +195,18 @@ TEST_F(FontTest, ADamagedCffTableIsRefused) {
 
 // Whatever a byte of the file says, loading and drawing never leave the file's bytes; the
 // sanitizers watch.
+// A damaged copy of the game's CFF font that lacks glyphs in several of the atlas's ranges: the
+// library, given all ranges at once, copied the missing glyph's place from past the end of a
+// short range (found by the fuzzer; the sanitizer sees it).
+TEST_F(FontTest, AFontMissingGlyphsInSeveralRangesBakesItsAtlas) {
+  std::string error;
+  auto font = Font::Load(fs::path(BM_TEST_FIXTURES) / "fonts/missing-glyphs-in-two-ranges.otf",
+                         error);
+  ASSERT_NE(font, nullptr) << error;
+  EXPECT_GT(font->atlas()->width(), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
 TEST_F(FontTest, BytesChangedAnywhereNeverTakeTheLibraryOutsideTheFile) {
   std::mt19937 random(7);
   for (const fs::path& file : {cff, trueType}) {
