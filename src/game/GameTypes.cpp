@@ -66,6 +66,10 @@
 #include "game/flow/TransitionManager.h"
 #include "game/input/CustomCursor.h"
 #include "game/input/MgrMultiCursor.h"
+#include "game/party/BurgerBallsScoreKeeper.h"
+#include "game/party/BurgerSpawner.h"
+#include "game/party/ModBattleRoyal.h"
+#include "game/party/Player.h"
 #include "game/presentation/CamWidthAdjuster.h"
 #include "game/presentation/CanvasMainCamGrabber.h"
 #include "game/presentation/FairController.h"
@@ -158,6 +162,12 @@ void RegisterGameTypes() {
   // input: the game's cursors
   ComponentTypes::Add(ComponentTypeOf<CustomCursor>());
   ComponentTypes::Add(ComponentTypeOf<MgrMultiCursor>());
+
+  // party modes
+  ComponentTypes::Add(ComponentTypeOf<ModBattleRoyal>());
+  ComponentTypes::Add(ComponentTypeOf<BurgerBallsScoreKeeper>());
+  ComponentTypes::Add(ComponentTypeOf<BurgerSpawner>());
+  ComponentTypes::Add(ComponentTypeOf<Player>());
 
   // presentation
   ComponentTypes::Add(ComponentTypeOf<CamWidthAdjuster>());

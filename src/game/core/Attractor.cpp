@@ -204,6 +204,8 @@ engine::SpriteRenderer* Attractor::GetBurgerOrApple() {
 }
 
 void Attractor::SetColor(const engine::Color& col) {
+  // A cursor tints its food in the frame that makes it, before Start has found the renderer.
+  if (!childRenderer) childRenderer = gameObject()->GetComponentInChildren<engine::Renderer>();
   if (engine::Renderer* renderer = childRenderer.get())
     renderer->material().SetColor("_Color", col);
 }

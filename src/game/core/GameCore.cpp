@@ -173,7 +173,27 @@ void GameCore::Start() {
 
   if (!ship) ship = GameObject::Find("Ship");
 
-  // The Battle Royal controller is found here once the party modes exist.
+  modBattleRoyal = FindBattleRoyal();
+}
+
+engine::Component* GameCore::FindBattleRoyal() const {
+  const engine::Scene own = gameObject()->scene();
+  engine::Component* found = nullptr;
+  engine::ForEachGameObject(engine::FindInactive::Exclude, [&](GameObject& go) {
+    if (!(go.scene() == own)) return true;
+    for (const auto& c : go.components()) {
+      if (dynamic_cast<BattleRoyalMode*>(c.get()) != nullptr) {
+        found = c.get();
+        return false;
+      }
+    }
+    return true;
+  });
+  return found;
+}
+
+BattleRoyalMode* GameCore::BattleRoyal() const {
+  return dynamic_cast<BattleRoyalMode*>(modBattleRoyal.get());
 }
 
 engine::Component* GameCore::FindFatCam() {
@@ -394,8 +414,10 @@ void GameCore::TriggerWinCondition() {
 }
 
 void GameCore::TriggerWinCondition(bool quickWin) {
-  // With a Battle Royal controller (modBattleRoyal) a win scores for red instead; that branch
-  // joins here with the party modes.
+  if (BattleRoyalMode* mode = BattleRoyal()) {
+    ScorePartyGoal(*mode, PartySide::Red);
+    return;
+  }
   if (hasWon) return;
   hasWon = true;
   timeForLevel = engine::Time::timeSinceLevelLoad();
@@ -435,10 +457,30 @@ void GameCore::TriggerWinCondition(bool quickWin) {
 }
 
 void GameCore::TriggerLoseCondition() {
-  // With a Battle Royal controller (modBattleRoyal) a loss scores for blue instead; that branch
-  // joins here with the party modes.
+  if (BattleRoyalMode* mode = BattleRoyal()) {
+    ScorePartyGoal(*mode, PartySide::Blue);
+    return;
+  }
   if (hasWon) return;
   engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name());
+}
+
+void GameCore::ScorePartyGoal(BattleRoyalMode& mode, PartySide side) {
+  // Once a side has won, the banner is up and the match over: a late goal would put its pop-up
+  // over the winner's banner.
+  if (mode.MatchDecided()) return;
+  mode.AddGoal(side);
+  mode.SpawnShipRandom();
+  mode.ResetBalls();
+  const int score = mode.Score(side);
+  const int winScore = mode.WinScore();
+  if (score >= winScore) return;
+  const std::string text = side == PartySide::Red
+                               ? "Red scored!\n Now " + std::to_string(score) + "; " +
+                                     std::to_string(winScore) + " to win!"
+                               : "Blue scored!\n Now " + std::to_string(score) + ";\n" +
+                                     std::to_string(winScore) + " to win!";
+  StartRoutine(ShowGenericPopupRoutine(text));
 }
 
 void GameCore::TriggerWinConditionBBB(const std::string& winner) {

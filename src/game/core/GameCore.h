@@ -33,6 +33,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
+#include "game/core/BattleRoyalMode.h"
 #include "game/core/DontDestroy.h"
 #include "game/flow/LevelLoader.h"
 #include "game/progress/LevelData.h"
@@ -65,8 +66,9 @@ class GameCore : public engine::Component {
   engine::Ref<engine::Canvas> canvas;
   // Removed at the player's first spawn in the level.
   std::vector<engine::Ref<engine::GameObject>> destroyUponUserSpawn;
-  // modBattleRoyal (the Battle Royal controller found before the first frame) joins here with
-  // the party modes.
+  // The scene's Battle Royal controller (a BattleRoyalMode), found before the first frame; while
+  // it exists a win or a loss is a goal of the party match.
+  engine::Ref<engine::Component> modBattleRoyal;
   engine::Template bgTemplate;
   // Made when the scene has no fat camera of its own.
   engine::Template camOnFattyTemplate;
@@ -142,12 +144,17 @@ class GameCore : public engine::Component {
   // while an important object is off screen.
   void StressReset();
 
+  // The Battle Royal controller of the scene, or null.
+  BattleRoyalMode* BattleRoyal() const;
+
   // The campaign win, once per scene: unlocks the next entry of the stage, recounts
   // "LevelsCleared", stores the level time, books a level won with apples only, saves the
-  // player data, then goes on at once (quickWin) or celebrates first (WinRoutine).
+  // player data, then goes on at once (quickWin) or celebrates first (WinRoutine). In Battle
+  // Royal a goal for red instead.
   void TriggerWinCondition(bool quickWin);
   void TriggerWinCondition();
-  // Reloads the active scene directly, unless the level is already won.
+  // Reloads the active scene directly, unless the level is already won. In Battle Royal a goal
+  // for blue instead.
   void TriggerLoseCondition();
   // Start the party win routine for the side `winner` ("Blue", "Red").
   void TriggerWinConditionBBB(const std::string& winner);
@@ -194,6 +201,11 @@ class GameCore : public engine::Component {
   // The two rising "sndsRatingsOpen" plays that open every results banner.
   void PlayRatingsOpen();
   engine::Routine PartyWinRoutine(std::string winner);
+  // A goal of the Battle Royal match for `side`: the ship respawns, the resettable objects go
+  // back, and a pop-up tells the score while the side has not yet won.
+  void ScorePartyGoal(BattleRoyalMode& mode, PartySide side);
+  // The scene's component that is a BattleRoyalMode, or null.
+  engine::Component* FindBattleRoyal() const;
 
   engine::Ref<LevelLoader> levelLoaderSubscribed_;
   std::shared_ptr<LevelData> announcedLevel_;

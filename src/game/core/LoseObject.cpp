@@ -33,11 +33,11 @@ void LoseObject::OnTriggerEnter2D(engine::Collider2D& other) {
 
 void LoseObject::LoseTrigger() {
   engine::Log::Info("Lose!");
-  // A Battle Royal hazard keeps scoring after every respawn; it is left untriggered here once
-  // the party modes exist.
-  destroyTriggered = true;
+  GameCore* core = GameCore::it.get().get();
+  // A Battle Royal hazard keeps scoring after every respawn of the ship.
+  if (!core || !core->BattleRoyal()) destroyTriggered = true;
   ValueStore::It().IncrementValue("CollideWithLoseObjectInLevel", 1);
-  if (GameCore* core = GameCore::it.get().get())
+  if (core)
     core->TriggerLoseCondition();
   else
     engine::Log::Warning("LoseObject: no level controller to lose the level", this);

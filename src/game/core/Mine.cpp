@@ -44,9 +44,9 @@ void Mine::Update() {
     WinTrigger();
     dbgWin = false;
   }
-  // With a Battle Royal controller (GameCore::modBattleRoyal) the mine does not pulse; that test
-  // joins here with the party modes.
-  if (!GameCore::it.get()) return;
+  // A Battle Royal goal does not pulse: its colour is its side's.
+  GameCore* core = GameCore::it.get().get();
+  if (!core || core->BattleRoyal()) return;
 
   float t = std::sin(engine::Time::timeSinceLevelLoad() * colorPulseTimeMul) + 0.5f;
   if (useCurve) t = colorCurve.Evaluate(t);
@@ -61,10 +61,10 @@ void Mine::OnTriggerEnter2D(engine::Collider2D& other) {
 void Mine::WinTrigger() {
   if (engine::SceneManager::GetActiveScene().name() == "LevelEditor") return;
   engine::Log::Info("Win!");
-  // A Battle Royal mine keeps scoring after every respawn; it is left untriggered here once the
-  // party modes exist.
-  destroyTriggered = true;
-  if (GameCore* core = GameCore::it.get().get())
+  GameCore* core = GameCore::it.get().get();
+  // A Battle Royal mine keeps scoring after every respawn of the ship.
+  if (!core || !core->BattleRoyal()) destroyTriggered = true;
+  if (core)
     core->TriggerWinCondition(false);
   else
     engine::Log::Warning("Mine: no level controller to win the level", this);
