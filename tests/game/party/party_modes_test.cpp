@@ -122,6 +122,32 @@ TEST_F(PartyModes, ARedCursorsBurgerPullsTheRedCrowdAndLeavesTheBlueOneBe) {
   EXPECT_NEAR(blue->transform()->position().x, -2.0f, 0.01f) << "the other side is left alone";
 }
 
+TEST_F(PartyModes, WithTheMouseAloneOnePlayerPullsBothCrowds) {
+  Level();
+  Spawn(0.0f, -30.0f);
+  Match(Ship({0.0f, -30.0f, 0.0f}));
+  GameObject* red = engine::Instantiate(Content("fat_dude_red"));
+  GameObject* blue = engine::Instantiate(Content("fat_dude_blue"));
+  red->transform()->set_position({-2.0f, 1.0f, 0.0f});
+  blue->transform()->set_position({-2.0f, -1.0f, 0.0f});
+  GameObject::Create("Crowd")->AddComponent<LiquidManager>();
+  Step();
+  // The middle of the 800x600 screen is the camera's centre; past the first cooldown.
+  scripted.SetMousePosition({400.0f, 300.0f});
+  scripted.SetMouseButton(0, true);
+  StepSeconds(0.3);
+  scripted.SetMouseButton(0, false);
+  ASSERT_GE(core->burgerCounter, 1);
+  for (Attractor* food : core->gameObject()->GetComponentsInChildren<Attractor>(true)) {
+    EXPECT_FALSE(food->onlyD);
+    EXPECT_FALSE(food->onlyR);
+    food->GetComponent<engine::Rigidbody2D>()->set_isKinematic(true);
+  }
+  Step(25);
+  EXPECT_GT(red->transform()->position().x, -1.9f);
+  EXPECT_GT(blue->transform()->position().x, -1.9f);
+}
+
 TEST_F(PartyModes, BeachBurgerBallsColoursTheTrailsButLeavesTheFoodForEveryone) {
   Level();
   auto* ball = GameObject::Create("Ball");
