@@ -361,9 +361,8 @@ TEST(PartyRoadTest, BeachBurgerBallsFromTheMultiplayerMenuToTheThirdGoalAndBackT
       case Phase::Choice: {
         if (inPhase != 30) break;
         decorations = 0;
-        for (const char* tag : {"FatDude_R", "FatDude_D"})
-          for (GameObject* dude : GameObject::FindGameObjectsWithTag(tag))
-            if (!dude->transform()->parent()) ++decorations;
+        for (const char* fan : {"Fan red(Clone)", "Fan blue(Clone)"})
+          if (GameObject::Find(fan)) ++decorations;
         // The generic menu's entry, in the world in front of the camera.
         for (game::GenericMenuButton* entry : engine::FindObjectsOfType<game::GenericMenuButton>())
           if (entry->text && entry->text->text() == "Beach Burger Balls")
@@ -415,7 +414,7 @@ TEST(PartyRoadTest, BeachBurgerBallsFromTheMultiplayerMenuToTheThirdGoalAndBackT
   std::string scenes;
   for (const auto& s : road.scenes) scenes += s + " ";
   SCOPED_TRACE("scenes: " + scenes);
-  EXPECT_EQ(decorations, 2) << "the multiplayer menu's red and blue dudes";
+  EXPECT_EQ(decorations, 2) << "the multiplayer menu's red and blue fans";
   ASSERT_EQ(phase, Phase::Done) << "the match was won and the players are back at the menu";
   EXPECT_EQ(description, "First side that scores 3 wins! :D");
   ExpectAWinnerAndTheWayBack(road, ReadFile(run.persistentDir / "blubbermere.log"), "battle_royalB",
