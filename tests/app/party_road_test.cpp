@@ -131,13 +131,13 @@ struct Clicker {
   }
 };
 
-// The screen point in the middle of a UI rectangle: an overlay canvas's world is the screen; a
-// world-space one is seen through the camera.
-engine::Vector2 MiddleOnScreen(const engine::RectTransform& rect, const engine::Camera* camera) {
+// The screen point in the middle of a UI rectangle of a canvas that the main camera shows (the
+// main UI in front of it, the generic menu in the world).
+engine::Vector2 MiddleOnScreen(const engine::RectTransform& rect) {
   engine::Vector3 corners[4];
   rect.GetWorldCorners(corners);
-  const Vector3 middle = (corners[0] + corners[2]) * 0.5f;
-  const Vector3 screen = camera ? camera->WorldToScreenPoint(middle) : middle;
+  const Vector3 screen =
+      engine::Camera::main()->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
   return {screen.x, screen.y};
 }
 
@@ -347,10 +347,10 @@ TEST(PartyRoadTest, BeachBurgerBallsFromTheMultiplayerMenuToTheThirdGoalAndBackT
     switch (phase) {
       case Phase::Menu: {
         if (inPhase < kFramesPerSecond) break;
-        // The start menu's "Multiplayer" button, on the overlay canvas.
+        // The start menu's "Multiplayer" button.
         GameObject* entry = GameObject::Find("Multiplayer");
         if (!entry) break;
-        mouse.Click(frame, MiddleOnScreen(*entry->GetComponent<engine::RectTransform>(), nullptr));
+        mouse.Click(frame, MiddleOnScreen(*entry->GetComponent<engine::RectTransform>()));
         next(Phase::Multiplayer);
         break;
       }
@@ -366,8 +366,7 @@ TEST(PartyRoadTest, BeachBurgerBallsFromTheMultiplayerMenuToTheThirdGoalAndBackT
         // The generic menu's entry, in the world in front of the camera.
         for (game::GenericMenuButton* entry : engine::FindObjectsOfType<game::GenericMenuButton>())
           if (entry->text && entry->text->text() == "Beach Burger Balls")
-            mouse.Click(frame, MiddleOnScreen(*entry->GetComponent<engine::RectTransform>(),
-                                              engine::Camera::main()));
+            mouse.Click(frame, MiddleOnScreen(*entry->GetComponent<engine::RectTransform>()));
         next(Phase::Arena);
         break;
       }

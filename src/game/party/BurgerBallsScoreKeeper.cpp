@@ -13,8 +13,11 @@ namespace game {
 
 void BurgerBallsScoreKeeper::Reflect(engine::TypeBuilder<BurgerBallsScoreKeeper>& t) {
   t.Field("winScore", &BurgerBallsScoreKeeper::winScore)
+      .Range(1, PartyScene::kMaxWinScore)
       .Field("scoreLeft", &BurgerBallsScoreKeeper::scoreLeft)
+      .Range(0, PartyScene::kMaxWinScore)
       .Field("scoreRight", &BurgerBallsScoreKeeper::scoreRight)
+      .Range(0, PartyScene::kMaxWinScore)
       .Field("score_D", &BurgerBallsScoreKeeper::score_D)
       .Field("score_R", &BurgerBallsScoreKeeper::score_R)
       .Operation("PlayerWins", &BurgerBallsScoreKeeper::PlayerWins)

@@ -27,8 +27,9 @@ class PartyScene {
   // "First side that scores " + winScore + " wins! :D" on the scene object "bbbDescription", a
   // UI text or a world text, if there is one.
   static void DescribeWinScore(int winScore);
-  // winScore as a scene set it, within 1 to kMaxWinScore; `who` names the mode in the log line
-  // that says it was out of range.
+  // winScore within 1 to kMaxWinScore; `who` names the mode in the log line that says it was
+  // out of range. A content file outside the range is refused when it loads; this catches a
+  // value set by code.
   static int CheckedWinScore(int winScore, std::string_view who);
   // The scene's level controller, also before it has published itself.
   static GameCore* Core();

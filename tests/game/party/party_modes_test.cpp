@@ -15,10 +15,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Quaternion.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/KeyCode.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/scenefile/SceneFile.h"
 #include "game/core/Attractor.h"
 #include "game/core/LiquidManager.h"
 #include "game/core/LoseObject.h"
@@ -328,6 +330,25 @@ TEST_F(PartyModes, AWinScoreOutsideItsRangeIsLoggedAndBounded) {
         << c.given;
     engine::DestroyImmediate(match->gameObject());
     engine::DestroyImmediate(ball);
+  }
+}
+
+TEST_F(PartyModes, AScenesWinScoreOutsideItsRangeIsRefusedWithTheFieldNamed) {
+  struct Case {
+    const char* component;
+    const char* field;
+  };
+  for (const Case c : {Case{"ModBattleRoyal", "winScore: 0"}, Case{"ModBattleRoyal", "scoreR: -3"},
+                       Case{"BurgerBallsScoreKeeper", "winScore: 100"}}) {
+    const std::string yaml = std::string("objects:\n  - components:\n      - {type: ") +
+                             c.component + ", " + c.field + "}\n";
+    const std::string scene = std::string("party_limits_") + c.component + c.field;
+    engine::SceneManager::Register(
+        scene, [yaml] { engine::scenefile::SceneFile::ReadSceneText(yaml, "limits.yaml"); });
+    const std::string name(c.field, std::string_view(c.field).find(':'));
+    EXPECT_THAT(engine::SceneManager::LoadSceneAsync(scene)->error(),
+                ::testing::HasSubstr(std::string(c.component) + "." + name + " is"))
+        << c.field;
   }
 }
 
