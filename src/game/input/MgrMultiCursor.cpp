@@ -121,6 +121,11 @@ void MgrMultiCursor::RepopulateControllers() {
   for (int id : std::vector<int>(GameControllersConnected))
     if (CustomCursor* cursor = CreateCustomCursor("Gamepad" + std::to_string(id)))
       cursor->SetAsController(id);
+  // The pads' cursors went to the end of the list, so the exercise controllers' cursors may
+  // have moved up it and, in a party mode, changed sides: their trails follow.
+  if (alwaysColorTrailTwoPartyBased || PartySides::AnyPartyMode())
+    for (const auto& cursor : CustomCursor::allCursors.get())
+      if (cursor) cursor->SetTrailColor(CursorRules::SideColor(cursor->IndexInAllCursors()));
 }
 
 CustomCursor* MgrMultiCursor::CreateCustomCursor(const std::string& multiId) {

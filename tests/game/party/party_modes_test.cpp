@@ -102,6 +102,47 @@ TEST_F(PartyModes, InBattleRoyalFourCursorsPlayRedBlueRedBlueWithTheirTrailsAndT
   }
 }
 
+TEST_F(PartyModes, PadsAndLinkerDevicesMixedPlayTheSideOfTheirPlaceWhicheverWayTheListChanges) {
+  // Every cursor's trail tells the side its food plays for, by its place in the list of all
+  // cursors, whatever kind of device steers it.
+  const auto expectTrailsAgreeWithTheFood = [this](const char* when, std::size_t count) {
+    SCOPED_TRACE(when);
+    std::vector<CustomCursor*> cursors;
+    for (const auto& cursor : CustomCursor::allCursors.get()) cursors.push_back(cursor.get());
+    ASSERT_EQ(cursors.size(), count);
+    for (std::size_t i = 0; i < cursors.size(); ++i) {
+      SCOPED_TRACE("cursor " + std::to_string(i) + " " + cursors[i]->vantorId);
+      const bool blue = i % 2 == 1;
+      EXPECT_EQ(cursors[i]->cursorTrail->startColor(), blue ? kBlue : kRed);
+      Attractor* food = DropFrom(cursors[i], false);
+      ASSERT_NE(food, nullptr);
+      EXPECT_EQ(food->onlyD, blue);
+      EXPECT_EQ(food->onlyR, !blue);
+    }
+  };
+
+  Level();
+  MakeManager<MgrMultiCursor, CustomCursor>();
+  scripted.SetJoystickNames({"Pad 1"});
+  Report({fakelinker::Device{"A"}, fakelinker::Device{"B"}});
+  Step(2);
+  Spawn(0.0f, -3.0f);
+  Match(Ship());
+  Step();
+  expectTrailsAgreeWithTheFood("a pad and two exercise controllers when the match starts", 3);
+
+  // A pad plugged in during the match rebuilds the pads' cursors behind the controllers': the
+  // controllers move up the list and change sides with it.
+  scripted.SetJoystickNames({"Pad 1", "Pad 2"});
+  StepSeconds(0.5);  // past every cursor's burger cooldown
+  expectTrailsAgreeWithTheFood("a second pad plugged in", 4);
+  EXPECT_EQ(CustomCursor::allCursors.get()[0]->vantorId, "A");
+
+  scripted.SetJoystickNames({"Pad 1", ""});
+  StepSeconds(0.5);
+  expectTrailsAgreeWithTheFood("the second pad unplugged", 3);
+}
+
 TEST_F(PartyModes, ARedCursorsBurgerPullsTheRedCrowdAndLeavesTheBlueOneBe) {
   Level();
   const std::vector<CustomCursor*> cursors = FourPadCursors();
