@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgramRun.h"
+#include "SolutionInput.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Objects.h"
 #include "engine/core/Runtime.h"
@@ -24,8 +25,6 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputState.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/ReplayCodec.h"
-#include "engine/input/ReplayHeader.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -49,23 +48,6 @@ using engine::GameObject;
 
 constexpr int kFramesPerSecond = 60;
 
-// The input frames of a recording after its header, as the states they leave on the screen
-// the recording was made on.
-std::vector<engine::InputState> SolutionStates(const fs::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  const engine::ReplayHeader header = engine::detail::ReplayCodec::DecodeHeader(line);
-  std::vector<engine::InputState> states;
-  engine::InputState state = header.InitialState();
-  while (std::getline(in, line)) {
-    if (line.empty()) continue;
-    engine::detail::ReplayCodec::DecodeFrame(line).ApplyTo(state);
-    states.push_back(state);
-  }
-  return states;
-}
-
 std::string ActiveScene() {
   return engine::SceneManager::GetActiveScene().name();
 }
@@ -76,13 +58,18 @@ bool ActiveInHierarchy(const engine::Ref<engine::RectTransform>& rect) {
 
 TEST(RoadTest, FromTheMainMenuThroughTheIntroAndTheFirstLevelToTheSecond) {
   const std::vector<engine::InputState> solution =
-      SolutionStates(fs::path(BM_CONTENT_DIR) / "solutions" / "lvl1.replay");
+      test::SolutionStates(fs::path(BM_CONTENT_DIR) / "solutions" / "lvl1.replay");
   ASSERT_FALSE(solution.empty());
 
   test::ProgramRun run;
   run.persistentDir = engine::test::FreshTestFolder("bm_road") / "save";
   // A fixed seed keeps the run the same every time; the solution also wins from other seeds.
-  run.args = {"--headless", "--scene", "00_mainMenu", "--seed", "1", "--frames",
+  run.args = {"--headless",
+              "--scene",
+              "00_mainMenu",
+              "--seed",
+              "1",
+              "--frames",
               std::to_string(300 * kFramesPerSecond)};
 
   engine::ScriptedInput scripted;
@@ -122,8 +109,8 @@ TEST(RoadTest, FromTheMainMenuThroughTheIntroAndTheFirstLevelToTheSecond) {
     }
     if (scenes.empty() || scenes.back() != ActiveScene()) scenes.push_back(ActiveScene());
     if (announceToken == 0 && game::LevelLoader::it.get()) {
-      announceToken = game::LevelLoader::it->OnLevelLoaded.Add(
-          [&](std::shared_ptr<game::LevelData> level) {
+      announceToken =
+          game::LevelLoader::it->OnLevelLoaded.Add([&](std::shared_ptr<game::LevelData> level) {
             announced.push_back(level ? level->LevelName : "");
           });
     }
