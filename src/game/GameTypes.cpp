@@ -24,6 +24,7 @@
 #include "game/core/Teleporter.h"
 #include "game/core/TemplateLookup.h"
 #include "game/dynamics/ActionLine.h"
+#include "game/dynamics/Buoyancy.h"
 #include "game/dynamics/ChainCreator.h"
 #include "game/dynamics/Follow.h"
 #include "game/dynamics/LazyInfluencer.h"
@@ -218,6 +219,7 @@ void RegisterGameTypes() {
   ComponentTypes::Add(ComponentTypeOf<WaveMakerLeftRight>());
   ComponentTypes::Add(ComponentTypeOf<LiquidParticle>());
   ComponentTypes::Add(ComponentTypeOf<LiquidParticleGenerator>());
+  ComponentTypes::Add(ComponentTypeOf<Buoyancy>());
 
   // editor
   ComponentTypes::Add(ComponentTypeOf<LevelEditor>());
