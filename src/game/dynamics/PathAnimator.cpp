@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenConfig.h"
 
@@ -167,7 +168,22 @@ void PathAnimator::HandleOnBegin(AbstractTween&) {
   startingMatrix = transform()->localToWorldMatrix();
 }
 
+void PathAnimator::SendBodyAlongPath() {
+  engine::Rigidbody2D* body = GetComponent<engine::Rigidbody2D>();
+  if (!body || !body->isKinematic() || !body->body() || !body->enabled() || !body->simulated())
+    return;
+  // The tween has put the transform where the path is now; the body follows it through the next
+  // physics step instead, at the speed that takes it there. A body put in place would slide out
+  // from under what rests on it and shove what it meets without a speed of its own.
+  engine::Transform* t = transform();
+  const engine::Vector3 onPath = t->position();
+  const engine::Vector2 at = body->position();
+  t->set_position({at.x, at.y, onPath.z});
+  body->MovePosition({onPath.x, onPath.y});
+}
+
 void PathAnimator::HandleOnUpdate(AbstractTween& running) {
+  SendBodyAlongPath();
   // The progress of the iteration under way: the rotations start over at every begin, so they
   // are timed along each pass of the path, not along the whole run.
   const float p = engine::Ease(Easing, running.elapsedTime(), 0.0f, 1.0f, running.duration(),

@@ -3,7 +3,9 @@
 // easing, a delay and looping, optionally after other path animators have finished. At chosen
 // eased fractions of the path it turns the object (Rotations) and switches other objects on or
 // off (ObjectToggleActive). The movement itself is a tween of the engine's tween module, which
-// ends with the object.
+// ends with the object. An object with a kinematic Rigidbody2D (a moving platform, a piston) is
+// moved through the physics, a step behind the path, so that it carries what stands on it and
+// pushes what it meets.
 
 #include <memory>
 #include <vector>
@@ -105,6 +107,9 @@ class PathAnimator : public engine::Component {
 
  private:
   void HandleOnComplete(engine::AbstractTween& tween);
+  // With a simulated kinematic body on the object: hands the place the tween has just set to the
+  // body (Rigidbody2D::MovePosition) and leaves the transform with the body meanwhile.
+  void SendBodyAlongPath();
   void DependencyFinished(std::size_t subscription);
   void Unsubscribe();
 
