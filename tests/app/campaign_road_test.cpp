@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 
 constexpr int kFramesPerSecond = 60;
 // Tries a level gets before the road counts it as lost for good.
-constexpr int kTries = 3;
+constexpr int kTries = 4;
 // Frames a level may take after its solution has ended before the try counts as failed.
 constexpr int kGraceFrames = 20 * kFramesPerSecond;
 

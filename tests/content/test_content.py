@@ -144,7 +144,8 @@ class BuiltSoundsTest(unittest.TestCase):
 
 
 class BuiltArtTest(unittest.TestCase):
-    SHEETS = {"background_sky", "liquid_pattern", "white"}  # opaque by design
+    # Opaque by design: full sheets, and a drape that tiles sideways across the top of a stage.
+    SHEETS = {"background_sky", "liquid_pattern", "white", "stage_valance"}
 
     def png(self, name):
         return os.path.join(ARGS.built, "art", f"{name}.png")
