@@ -32,6 +32,7 @@ GameObject* GameObject::CreateIn(std::string name, SceneData* scene, GameObject*
   GameObject* go = owned.get();
   if (parent) {
     go->parent_ = parent;
+    go->transform_->parent_ = parent->transform_;
     go->activeInTree_ = parent->activeInTree_;
     parent->children_.push_back(std::move(owned));
   } else {
@@ -52,6 +53,7 @@ void GameObject::set_tag(std::string_view tag) {
     return;
   }
   tag_ = std::string(tag);
+  ++namingVersion_;
 }
 
 void GameObject::set_layer(int layer) {

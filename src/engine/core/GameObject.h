@@ -2,6 +2,7 @@
 // A game object: a name, a tag, a layer, an active flag, a Transform and other components.
 // A scene owns its root objects; an object owns its components and its children.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,11 +29,17 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   const std::string& name() const override { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  void set_name(std::string name) {
+    name_ = std::move(name);
+    ++namingVersion_;
+  }
   const std::string& tag() const { return tag_; }
   // Only tags that the project defines; another tag logs an error and changes nothing.
   void set_tag(std::string_view tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  // Raised whenever any object's name or tag changes: what was read of names and tags while it
+  // had some value is all still current while it keeps that value.
+  static std::uint64_t namingVersion() { return namingVersion_; }
   int layer() const { return layer_; }
   void set_layer(int layer);
 
@@ -112,6 +119,7 @@ class GameObject final : public Object {
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<GameObject>> children_;
+  static inline std::uint64_t namingVersion_ = 0;
 };
 
 // ----------------------------------------------------------------------------------------------

@@ -13,17 +13,20 @@ void Transform::Reflect(TypeBuilder<Transform>&) {
   // The pose is copied by Instantiate and written by scene files directly.
 }
 
-void Transform::MarkDirty() {
-  // Descendants are marked even when this transform was dirty already: their versions must
-  // move on every change so that the physics module sees it.
-  ++version_;
+void Transform::Changed() {
+  ++ownVersion_;
   ++anyVersion_;
-  dirty_ = true;
-  for (const auto& child : gameObject()->children()) child->transform()->MarkDirty();
+}
+
+std::uint64_t Transform::poseVersion() const {
+  std::uint64_t version = ownVersion_;
+  for (const Transform* p = parent_; p; p = p->parent_) version += p->ownVersion_;
+  return version;
 }
 
 void Transform::UpdateWorld() const {
-  if (!dirty_) return;
+  const std::uint64_t version = poseVersion();
+  if (version == worldVersion_) return;
   const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   if (Transform* p = parent()) {
     localToWorld_ = p->localToWorldMatrix() * local;
@@ -32,12 +35,16 @@ void Transform::UpdateWorld() const {
     localToWorld_ = local;
     worldRotation_ = localRotation_;
   }
-  dirty_ = false;
+  worldVersion_ = version;
 }
 
 Vector3 Transform::position() const {
-  UpdateWorld();
-  return localToWorld_.GetPosition();
+  // The same numbers as the world matrix's last column (TRS puts the local position there, and
+  // the parent's matrix times it is this product), without working out the rest of the matrix:
+  // the physics step and the food read thousands of positions whose rotation nobody asks for.
+  if (!parent_) return localPosition_;
+  if (poseVersion() == worldVersion_) return localToWorld_.GetPosition();
+  return parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_);
 }
 
 void Transform::set_position(const Vector3& position) {
@@ -47,7 +54,7 @@ void Transform::set_position(const Vector3& position) {
 
 void Transform::set_localPosition(const Vector3& position) {
   localPosition_ = position;
-  MarkDirty();
+  Changed();
 }
 
 Quaternion Transform::rotation() const {
@@ -62,7 +69,7 @@ void Transform::set_rotation(const Quaternion& rotation) {
 
 void Transform::set_localRotation(const Quaternion& rotation) {
   localRotation_ = rotation.normalized();
-  MarkDirty();
+  Changed();
 }
 
 Vector3 Transform::eulerAngles() const {
@@ -80,7 +87,7 @@ void Transform::set_localEulerAngles(const Vector3& angles) {
 
 void Transform::set_localScale(const Vector3& scale) {
   localScale_ = scale;
-  MarkDirty();
+  Changed();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -102,7 +109,21 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
   localPosition_ = position;
   localRotation_ = rotation.normalized();
-  MarkDirty();
+  Changed();
+}
+
+void Transform::SetPositionXYAndRotation(float x, float y, const Quaternion& rotation) {
+  Transform* p = parent();
+  if (!p) {
+    SetLocalPositionAndRotation({x, y, localPosition_.z}, rotation);
+    return;
+  }
+  // The z row of parent * TRS(local), term for term as the matrix product has it.
+  const Matrix4x4& up = p->localToWorldMatrix();
+  const float z =
+      up.m20 * localPosition_.x + up.m21 * localPosition_.y + up.m22 * localPosition_.z + up.m23;
+  SetLocalPositionAndRotation(p->InverseTransformPoint({x, y, z}),
+                              Quaternion::Inverse(p->rotation()) * rotation);
 }
 
 Vector3 Transform::up() const {
@@ -128,8 +149,13 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
   return localToWorld_;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const {
-  return localToWorldMatrix().inverse();
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+  UpdateWorld();
+  if (inverseVersion_ != worldVersion_) {
+    worldToLocal_ = localToWorld_.inverse();
+    inverseVersion_ = worldVersion_;
+  }
+  return worldToLocal_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {
@@ -168,11 +194,6 @@ void Transform::Rotate(const Vector3& eulerAngles) {
   set_localRotation(localRotation_ * Quaternion::Euler(eulerAngles));
 }
 
-Transform* Transform::parent() const {
-  GameObject* p = gameObject()->parent();
-  return p ? p->transform() : nullptr;
-}
-
 Transform* Transform::root() const {
   const Transform* t = this;
   while (Transform* p = t->parent()) t = p;
@@ -197,6 +218,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   const Vector3 worldPosition = position();
   const Quaternion worldRotation = rotation();
   const Vector3 worldScale = lossyScale();
+  const std::uint64_t versionBefore = poseVersion();
 
   // Take the object out of its current place.
   auto& from = go->parent_ ? go->parent_->children_ : go->scene_->roots;
@@ -206,10 +228,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
   if (target) {
     go->parent_ = target;
+    parent_ = newParent;
     if (target->scene_ != go->scene_) Lifecycle::MoveTreeToScene(*go, target->scene_);
     target->children_.push_back(std::move(owned));
   } else {
     go->parent_ = nullptr;
+    parent_ = nullptr;
     go->scene_->roots.push_back(std::move(owned));
   }
 
@@ -227,7 +251,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
       localScale_ = worldScale;
     }
   }
-  MarkDirty();
+  // The new parents may have changed less often than the old ones: the version of this
+  // transform, and so of everything below it, must still go up.
+  const std::uint64_t versionAfter = poseVersion();
+  if (versionAfter <= versionBefore) ownVersion_ += versionBefore - versionAfter;
+  Changed();
   Lifecycle::RefreshActive(*go, target ? target->activeInTree_ : true);
 }
 

@@ -2,9 +2,10 @@
 // Position, rotation and scale of a game object, local to its parent, and the hierarchy.
 // Every object has exactly one Transform, its first component; it cannot be removed.
 //
-// World values are computed on demand and cached; changing a transform marks it and its
-// descendants for recomputation and raises their poseVersion, which is how the physics module
-// notices that game code moved an object.
+// World values are computed on demand and cached. A change touches only the transform itself:
+// its descendants find out when they are next read, by their poseVersion, which sums the change
+// counts of the transform and its ancestors. So moving a parent costs the same with one child as
+// with thousands, and writing the pose of a dude whose visual is its child costs one object.
 
 #include <cstdint>
 #include <string_view>
@@ -43,6 +44,10 @@ class Transform final : public Component {
 
   void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
   void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+  // SetPositionAndRotation({x, y, position().z}, rotation), with the same result, for writers
+  // of 2D poses (the physics write-back): the world z is taken without working out the world
+  // matrix that the new pose replaces.
+  void SetPositionXYAndRotation(float x, float y, const Quaternion& rotation);
 
   // The object's axes in world space. Setting one turns the object so that the axis points
   // along the given direction.
@@ -53,7 +58,8 @@ class Transform final : public Component {
   Vector3 forward() const;
 
   const Matrix4x4& localToWorldMatrix() const;
-  Matrix4x4 worldToLocalMatrix() const;
+  // Kept with the world values, so that the children of one parent share one inverse.
+  const Matrix4x4& worldToLocalMatrix() const;
 
   Vector3 TransformPoint(const Vector3& point) const;
   Vector3 InverseTransformPoint(const Vector3& point) const;
@@ -67,7 +73,7 @@ class Transform final : public Component {
   void Rotate(const Vector3& eulerAngles);  // about the local axes
 
   // Hierarchy. Null for a root object.
-  Transform* parent() const;
+  Transform* parent() const { return parent_; }
   Transform* root() const;
   // Moves this object under `parent` (null: to the root of its scene). With
   // worldPositionStays the world position, rotation and scale are kept; otherwise the local
@@ -84,24 +90,34 @@ class Transform final : public Component {
   void SetAsLastSibling();
   void DetachChildren();
 
-  // Raised whenever the world pose of this transform may have changed.
-  std::uint32_t poseVersion() const { return version_; }
+  // Raised whenever the world pose of this transform may have changed: by a change of this
+  // transform, of an ancestor, or of the parent. Costs a walk up the hierarchy.
+  std::uint64_t poseVersion() const;
   // Raised whenever the world pose of any transform may have changed: world places gathered
   // while it had some value are all still current while it keeps that value.
   static std::uint64_t anyPoseVersion() { return anyVersion_; }
 
  private:
-  void MarkDirty();
+  friend class GameObject;
+
+  void Changed();
   void UpdateWorld() const;
 
+  // What poseVersion() reads and a change writes, together: the physics step visits them for
+  // every body.
+  Transform* parent_ = nullptr;  // the parent object's transform, kept with the object's parent
+  // Changes of this transform's local pose and of its parent. poseVersion() only grows.
+  std::uint64_t ownVersion_ = 1;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_ = Quaternion::identity;
   Vector3 localScale_{1, 1, 1};
 
+  // The poseVersion() the world values were worked out for; 0: never.
+  mutable std::uint64_t worldVersion_ = 0;
   mutable Matrix4x4 localToWorld_ = Matrix4x4::identity;
   mutable Quaternion worldRotation_ = Quaternion::identity;
-  mutable bool dirty_ = true;
-  std::uint32_t version_ = 1;
+  mutable std::uint64_t inverseVersion_ = 0;
+  mutable Matrix4x4 worldToLocal_ = Matrix4x4::identity;
   static inline std::uint64_t anyVersion_ = 0;
 };
 

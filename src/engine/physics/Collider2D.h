@@ -119,7 +119,7 @@ class Collider2D : public Component {
   std::uint32_t ownSlot_ = 0;
   std::vector<b2Fixture*> fixtures_;
   detail::ShapeFrame builtFrame_;
-  std::uint32_t seenVersion_ = 0;  // of its transform, for colliders below their body's object
+  std::uint64_t seenVersion_ = 0;  // of its transform, for colliders below their body's object
   std::uint64_t serial_ = 0;
 };
 

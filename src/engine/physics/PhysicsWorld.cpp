@@ -314,7 +314,11 @@ void PhysicsWorld::WriteBack(bool nestedPass) {
   for (Entry& e : entries_) {
     if (!e.rigidbody || e.nested != nestedPass) continue;
     b2Body* b = e.body;
-    if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
+    if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+    // A body that went to sleep during this step moved in it: it is written once more.
+    const bool awake = b->IsAwake();
+    if (!awake && !e.awake) continue;
+    e.awake = awake;
     const b2Transform& xf = b->GetTransform();
     const float angle = b->GetAngle();
     Transform* t = e.transform;
@@ -323,7 +327,7 @@ void PhysicsWorld::WriteBack(bool nestedPass) {
     if (e.root)
       t->SetLocalPositionAndRotation({xf.p.x, xf.p.y, t->localPosition().z}, q);
     else
-      t->SetPositionAndRotation({xf.p.x, xf.p.y, t->position().z}, q);
+      t->SetPositionXYAndRotation(xf.p.x, xf.p.y, q);
     e.version = t->poseVersion();
     e.position = xf.p;
     e.angle = angle;

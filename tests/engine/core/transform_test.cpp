@@ -1,3 +1,6 @@
+#include <cstring>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -112,6 +115,89 @@ TEST_F(TransformTest, EveryChangeRaisesThePoseVersionOfTheTreeBelow) {
   parent->set_position({2, 0, 0});
   EXPECT_GT(once, before);
   EXPECT_GT(child->poseVersion(), once) << "a second change before any read still counts";
+}
+
+TEST_F(TransformTest, AMovedAncestorMovesTheWholeTreeBelowWhenItIsRead) {
+  // A tree read after every change, against the same tree made anew each time.
+  struct Tree {
+    Transform* root;
+    Transform* middle;
+    Transform* leaf;
+  };
+  const auto make = [this](const char* name) {
+    Tree t{Make(name), nullptr, nullptr};
+    t.middle = Make("middle", t.root);
+    t.leaf = Make("leaf", t.middle);
+    t.middle->set_localPosition({1, 0, 0});
+    t.leaf->set_localPosition({0, 1, 0});
+    return t;
+  };
+  const Tree read = make("read");
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_TRUE(Near(read.leaf->position(), read.leaf->position()));
+    read.root->set_position({static_cast<float>(10 * k), 0, 0});
+    (k % 2 ? read.middle : read.root)->set_localEulerAngles({0, 0, 40.0f * k});
+    const Tree fresh = make("fresh");
+    for (auto [from, to] : {std::pair{read.root, fresh.root}, std::pair{read.middle, fresh.middle}})
+      to->SetLocalPositionAndRotation(from->localPosition(), from->localRotation());
+    EXPECT_TRUE(Near(read.leaf->position(), fresh.leaf->position())) << k;
+    EXPECT_TRUE(Near(read.leaf->up(), fresh.leaf->up())) << k;
+    EXPECT_TRUE(Near(read.leaf->InverseTransformPoint({3, -4, 5}),
+                     fresh.leaf->InverseTransformPoint({3, -4, 5})))
+        << k;
+    EXPECT_TRUE(Near(read.middle->InverseTransformPoint(read.middle->TransformPoint({3, -4, 5})),
+                     {3, -4, 5}))
+        << k;
+  }
+}
+
+TEST_F(TransformTest, MovingUnderAParentThatChangedLessStillRaisesThePoseVersion) {
+  Transform* busy = Make("busy");
+  for (int k = 0; k < 50; ++k) busy->set_position({static_cast<float>(k), 0, 0});
+  Transform* quiet = Make("quiet");
+  Transform* child = Make("child", busy);
+  Transform* grandchild = Make("grandchild", child);
+  child->set_localPosition({0, 1, 0});
+  grandchild->set_localPosition({0, 1, 0});
+  const auto childBefore = child->poseVersion();
+  const auto grandchildBefore = grandchild->poseVersion();
+  EXPECT_TRUE(Near(grandchild->position(), {49, 2, 0}));
+
+  child->SetParent(quiet, false);
+  EXPECT_GT(child->poseVersion(), childBefore);
+  EXPECT_GT(grandchild->poseVersion(), grandchildBefore);
+  EXPECT_TRUE(Near(grandchild->position(), {0, 2, 0})) << "not the pose cached under busy";
+  child->SetParent(nullptr, true);
+  EXPECT_TRUE(Near(grandchild->position(), {0, 2, 0}));
+}
+
+TEST_F(TransformTest, ShortcutsGiveTheNumbersOfTheWorldMatrixBitForBit) {
+  Transform* parent = Make("parent");
+  parent->set_position({3.3f, -1.7f, 4.1f});
+  parent->set_eulerAngles({0, 0, 33.3f});
+  parent->set_localScale({1.7f, 0.6f, 2.3f});
+  Transform* a = Make("a", parent);
+  Transform* b = Make("b", parent);
+  for (Transform* t : {a, b}) {
+    t->set_localPosition({0.37f, -2.9f, 0.8f});
+    t->set_localEulerAngles({0, 0, 12.0f});
+  }
+  const auto same = [](const Vector3& x, const Vector3& y) {
+    return std::memcmp(&x, &y, sizeof(Vector3)) == 0;
+  };
+
+  // The position alone, before and after the whole matrix was worked out.
+  const Vector3 alone = a->position();
+  EXPECT_TRUE(same(alone, a->localToWorldMatrix().GetPosition()));
+  EXPECT_TRUE(same(alone, a->position()));
+
+  // The 2D pose write keeps the world z as the 3D one does.
+  const Quaternion turn = Quaternion::Euler(0, 0, 71.0f);
+  a->SetPositionXYAndRotation(5.25f, -0.125f, turn);
+  b->SetPositionAndRotation({5.25f, -0.125f, b->position().z}, turn);
+  EXPECT_TRUE(same(a->localPosition(), b->localPosition()));
+  EXPECT_TRUE(std::memcmp(&a->localRotation(), &b->localRotation(), sizeof(Quaternion)) == 0);
+  EXPECT_TRUE(same(a->position(), b->position()));
 }
 
 }  // namespace
