@@ -25,21 +25,6 @@ float WrapTime(float time, float start, float end, WrapMode mode) {
   }
 }
 
-float EvaluateSegment(const Keyframe& k0, const Keyframe& k1, float time) {
-  if (!std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent)) return k0.value;
-  const float dt = k1.time - k0.time;
-  const float s = (time - k0.time) / dt;
-  const float s2 = s * s;
-  const float s3 = s2 * s;
-  // Tangents are slopes per unit of time; the basis below is over s in [0, 1], hence * dt.
-  const float m0 = k0.outTangent * dt;
-  const float m1 = k1.inTangent * dt;
-  // The Hermite basis with h00 = 1 - h01 folded in: a flat segment then returns its value
-  // exactly, and s = 0 returns k0.value exactly.
-  const float h01 = -2.0f * s3 + 3.0f * s2;
-  return k0.value + (k1.value - k0.value) * h01 + (s3 - 2.0f * s2 + s) * m0 + (s3 - s2) * m1;
-}
-
 }  // namespace
 
 AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys)
@@ -77,7 +62,7 @@ AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, floa
   return AnimationCurve{Keyframe(timeStart, valueStart), Keyframe(timeEnd, valueEnd)};
 }
 
-float AnimationCurve::Evaluate(float time) const {
+float AnimationCurve::EvaluateAnywhere(float time) const {
   if (keys_.empty()) return 0.0f;
   if (keys_.size() == 1) return keys_.front().value;
   const float start = keys_.front().time;
@@ -92,7 +77,7 @@ float AnimationCurve::Evaluate(float time) const {
                                      [](float t, const Keyframe& k) { return t < k.time; });
   if (next == keys_.begin()) return keys_.front().value;
   if (next == keys_.end()) return keys_.back().value;
-  return EvaluateSegment(*(next - 1), *next, time);
+  return detail::EvaluateSegment(*(next - 1), *next, time);
 }
 
 int AnimationCurve::AddKey(const Keyframe& key) {

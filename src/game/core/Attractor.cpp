@@ -34,6 +34,43 @@ engine::Vector2 PlaceOf(const engine::GameObject& go) {
   return {p.x, p.y};
 }
 
+// What one pass does to each dude, worked out once per pass: copies of the settings, so that
+// the loop over thousands of dudes reads them from where its own writes cannot reach.
+struct Pass {
+  explicit Pass(const engine::AnimationCurve& curve) : strength(curve) {}
+
+  // The force on a dude at `p` and its strength (F); false when the dude is out of reach.
+  __attribute__((always_inline)) bool ForceAt(const engine::Vector2& p, engine::Vector2& force,
+                                              float& f) const {
+    const engine::Vector2 towardsFood = food - p;
+    // Beyond this a dude is out of reach whatever the rounding of the square root: most of
+    // the dudes a pass looks at and leaves are settled without one.
+    if (double{towardsFood.sqrMagnitude()} > beyond) return false;
+    const float d = towardsFood.magnitude();
+    if (d > reach) return false;
+    float s = strength.Evaluate(1.0f - d / reach);
+    if (push)
+      s = -s;
+    else
+      s = s + sine;
+    if (fading) s *= fadeFactor;
+    f = s * 10.0f * strengthMul;
+    force = UnitTowards(towardsFood, d) * f;
+    return true;
+  }
+
+  engine::AnimationCurve::Reader strength;
+  engine::Vector2 food;
+  float reach = 0.0f;
+  double beyond = 0.0;
+  bool push = false;
+  // The sine of the setting itself, with no time in it: every pull is raised by it.
+  float sine = 0.0f;
+  bool fading = false;
+  float fadeFactor = 1.0f;
+  float strengthMul = 0.0f;
+};
+
 }  // namespace
 
 void Attractor::Reflect(engine::TypeBuilder<Attractor>& t) {
@@ -84,79 +121,104 @@ void Attractor::FixedUpdate() {
   const bool primaryHeld = activateByMouse && engine::Input::GetMouseButton(0);
   const bool secondaryHeld = activateByMouse && engine::Input::GetMouseButton(1);
   if (!primaryHeld && !secondaryHeld && !isActivated) return;
-  const bool push = secondaryHeld || forceDistractor;
 
   LiquidManager* crowd = LiquidManager::it.get().get();
   if (!crowd) return;
-  const engine::Vector2 a = PlaceOf(*gameObject());
 
-  const CrowdGrid& grid = CrowdGrid::For(*crowd);
-  // With the grid off, every dude and its place are read as the registry and its transform
-  // give them: the plain walk, against which the grid is measured and tested.
-  const bool gridded = CrowdGrid::enabled.get();
-  grid.Query(a, maxDist, candidates_);
-  const float sine = std::sin(sinTime) * sinMul;
-  // The fade depends only on the time, so it is the same for every dude of the pass: it is
-  // worked out, and written on the material, at the first dude in reach. A fade that ends in
-  // this pass still scales the remaining dudes by its last factor, so that a finished burger
-  // does not give them one last full-strength kick.
-  const bool fading = isTimeBasedDeactivated && isActivated;
-  bool fadeWorkedOut = false;
-  bool fadeEnded = false;
-  float fadeFactor = 1.0f;
+  Pass pass(strengthCurve);
+  pass.food = PlaceOf(*gameObject());
+  pass.reach = maxDist;
+  pass.beyond = double{maxDist} * double{maxDist} * (1.0 + 1e-5);
+  pass.push = secondaryHeld || forceDistractor;
+  pass.sine = std::sin(sinTime) * sinMul;
+  pass.strengthMul = strengthMul;
+  // The fade depends only on the time, so it is the same for every dude of the pass. It takes
+  // effect only if the pass reaches a dude: an attractor whose reach holds none neither fades
+  // nor destroys itself. A fade that ends in this pass still scales this pass's dudes by its
+  // last factor, so that a finished burger does not give them one last full-strength kick.
+  pass.fading = isTimeBasedDeactivated && isActivated;
+  float fade = 0.0f;
+  if (pass.fading) {
+    fade = std::clamp((now - activationTime) / deactivationDuration, 0.0f, 1.0f);
+    pass.fadeFactor = deactivationCurve.Evaluate(fade);
+  }
+  // Marks end at the same time for every dude of the pass.
+  const float touchedUntil = now + touchDuration;
+
   bool affected = false;
-  for (const int i : candidates_) {
-    if (i >= static_cast<int>(crowd->fatDudes.size())) break;
-    // The grid holds what crowd->fatDudes[i] and the dude's transform give, read once a step.
-    engine::GameObject* dude = gridded ? grid.dude(i) : crowd->fatDudes[i].get();
-    if (!dude) continue;
-    // With both set, every dude is skipped.
-    if (onlyD && dude->tag() != "FatDude_D") continue;
-    if (onlyR && dude->tag() != "FatDude_R") continue;
-
-    const engine::Vector2 p = gridded ? grid.place(i) : PlaceOf(*dude);
-    const engine::Vector2 towardsFood = a - p;
-    const float d = towardsFood.magnitude();
-    if (d > maxDist) continue;
-
-    float s = strengthCurve.Evaluate(1.0f - d / maxDist);
-    if (push)
-      s = -s;
-    else
-      s = s + sine;
-
-    if (fading) {
-      if (!fadeWorkedOut) {
-        const float t = std::clamp((now - activationTime) / deactivationDuration, 0.0f, 1.0f);
-        fadeFactor = deactivationCurve.Evaluate(t);
-        if (engine::Renderer* renderer = childRenderer.get()) {
-          engine::Material& material = renderer->material();
-          engine::Color color = material.GetColor("_Color");
-          color.a = 1.0f - t;
-          material.SetColor("_Color", color);
-        }
-        if (t >= 1.0f) {
-          isActivated = false;
-          fadeEnded = true;
-        }
-        fadeWorkedOut = true;
-      }
-      s *= fadeFactor;
+  // A walk over the registry leaves the strength of the dude at the highest position in reach.
+  int last = -1;
+  float lastStrength = 0.0f;
+  engine::Vector2 force;
+  float f = 0.0f;
+  if (CrowdGrid::enabled.get()) {
+    // The grid holds what the registry, the dudes' transforms, bodies and tags give; every
+    // dude it visits is alive.
+    CrowdGrid& grid = CrowdGrid::For(*crowd);
+    const bool summed = forceMode == engine::ForceMode2D::Force;
+    const engine::ForceMode2D mode = forceMode;
+    const bool blueOnly = onlyD;
+    const bool redOnly = onlyR;
+    // Inlined into the grid's loop: it runs for every dude near every burger.
+    grid.ForEachNear(
+        pass.food, pass.reach, [&](int slot, engine::Vector2 p) __attribute__((always_inline)) {
+          // With both set, every dude is skipped.
+          if (blueOnly && grid.side(slot) != CrowdGrid::Side::Blue) return;
+          if (redOnly && grid.side(slot) != CrowdGrid::Side::Red) return;
+          if (!pass.ForceAt(p, force, f)) return;
+          if (const int i = grid.position(slot); i > last) {
+            last = i;
+            lastStrength = f;
+          }
+          if (engine::Rigidbody2D* body = grid.body(slot)) {
+            if (summed)
+              grid.AddForce(slot, force);
+            else
+              body->AddForce(force, mode);
+          }
+          grid.Touch(slot, touchedUntil);
+          affected = true;
+        });
+    // Outside a physics step (tools, tests) nothing else will flush this pass's work.
+    if (!engine::Time::inFixedTimeStep()) CrowdGrid::Flush();
+  } else {
+    // The plain walk, against which the grid is measured and tested: every dude and its place
+    // as the registry and its transform give them, in registry order, each pushed and touched
+    // at once.
+    for (int i = 0; i < static_cast<int>(crowd->fatDudes.size()); ++i) {
+      engine::GameObject* dude = crowd->fatDudes[i].get();
+      if (!dude) continue;
+      if (onlyD && dude->tag() != "FatDude_D") continue;
+      if (onlyR && dude->tag() != "FatDude_R") continue;
+      if (!pass.ForceAt(PlaceOf(*dude), force, f)) continue;
+      last = i;
+      lastStrength = f;
+      // Looked up, not created: the registry's maps are not ours to grow.
+      if (const auto* body = crowd->fatDudesBodies.get(i))
+        if (engine::Rigidbody2D* pushed = body->get()) pushed->AddForce(force, forceMode);
+      crowd->TouchFoundUntil(touchedUntil, i, dude);
+      affected = true;
     }
+  }
+  if (last >= 0) debugActualStrength = lastStrength;
 
-    const float f = s * 10.0f * strengthMul;
-    debugActualStrength = f;
-    // Looked up, not created: the registry's maps are not ours to grow.
-    if (const auto* body = crowd->fatDudesBodies.get(i))
-      if (engine::Rigidbody2D* pushed = body->get())
-        pushed->AddForce(UnitTowards(towardsFood, d) * f, forceMode);
-    crowd->TouchFound(touchDuration, i, *dude);
-    affected = true;
+  bool fadeEnded = false;
+  if (affected && pass.fading) {
+    if (engine::Renderer* renderer = childRenderer.get()) {
+      engine::Material& material = renderer->material();
+      engine::Color color = material.GetColor("_Color");
+      color.a = 1.0f - fade;
+      material.SetColor("_Color", color);
+    }
+    if (fade >= 1.0f) {
+      isActivated = false;
+      fadeEnded = true;
+    }
   }
 
   if (affected) {
     if (AudioManager* audio = AudioManager::it.get().get()) {
-      if (push) {
+      if (pass.push) {
         audio->PlayRndApple();
       } else {
         audio->PlayRndEating();

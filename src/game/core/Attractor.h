@@ -8,8 +8,6 @@
 //
 // Main thread only: FixedUpdate and trigger contacts run in the physics step.
 
-#include <vector>
-
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
@@ -86,10 +84,6 @@ class Attractor : public engine::Component {
   // Tints `childRenderer`'s own material.
   void SetColor(const engine::Color& col);
   void CheckForUIInteraction(engine::Collider2D& col);
-
- private:
-  // Registry positions near this attractor; reused between steps.
-  std::vector<int> candidates_;
 };
 
 }  // namespace game

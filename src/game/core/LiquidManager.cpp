@@ -10,8 +10,10 @@
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/core/CrowdGrid.h"
 
 namespace game {
 
@@ -21,6 +23,10 @@ using engine::GameObject;
 
 // A dude's name read as a decimal integer the way the game's names were always read: blanks
 // around it allowed, one sign, nothing else. Empty with `error` set otherwise.
+std::uint64_t KeyOf(engine::ObjectId id) {
+  return (std::uint64_t{id.generation} << 32) | id.index;
+}
+
 std::optional<int> ParseInt(std::string_view text, std::string& error) {
   // Registered dudes' names are plain digits; the food touches thousands of them per step.
   if (!text.empty() && text.size() <= 9) {
@@ -76,6 +82,7 @@ void LiquidManager::Awake() {
   it = this;
   metaballsLayer = engine::LayerMask::NameToLayer("MetaBalls");
   metaballsTouchedLayer = engine::LayerMask::NameToLayer("MetaBallsTouched");
+  engine::Runtime::current().GetSystem<CrowdStep>();
 }
 
 void LiquidManager::Start() {
@@ -91,12 +98,14 @@ void LiquidManager::AddFatDude(GameObject* fatDude) {
   if (!fatDude) return;
   // A spawner that ran before this registry's first frame has already registered its dudes,
   // and the scene search finds them again; a second number would split their data.
-  for (const auto& known : fatDudes)
-    if (known.get() == fatDude) return;
+  if (Registered(*fatDude)) return;
 
   const int number = static_cast<int>(fatDudes.size());
   fatDude->set_name(std::to_string(number));
   fatDudes.emplace_back(fatDude);
+  positions_[KeyOf(fatDude->instanceId())] = number;
+  if (static_cast<std::size_t>(number) < shownTouched_.size())
+    shownTouched_[static_cast<std::size_t>(number)] = 0;
   fatDude->set_layer(metaballsLayer);
 
   // One draw for all three axes keeps the dude round.
@@ -127,6 +136,13 @@ void LiquidManager::AddFatDude(GameObject* fatDude) {
   fatDudesNames[number] = std::string(firstNamesBase[first]) + " " + std::string(surNamesBase[sur]);
 }
 
+bool LiquidManager::Registered(const GameObject& dude) const {
+  const auto found = positions_.find(KeyOf(dude.instanceId()));
+  if (found == positions_.end()) return false;
+  const int p = found->second;
+  return p < static_cast<int>(fatDudes.size()) && fatDudes[p].id() == dude.instanceId();
+}
+
 std::string LiquidManager::GetNameOf(const GameObject* fatDude) const {
   if (!fatDude) return "Noman";
   std::string error;
@@ -137,6 +153,12 @@ std::string LiquidManager::GetNameOf(const GameObject* fatDude) const {
 }
 
 void LiquidManager::Touch(float durationInSecs, const std::string& id_as_string) {
+  // The food's marks of this step come first, so that this later one is the one that stays.
+  CrowdGrid::Flush();
+  TouchUntil(engine::Time::timeSinceLevelLoad() + durationInSecs, id_as_string);
+}
+
+void LiquidManager::TouchUntil(float until, const std::string& id_as_string) {
   std::string error;
   const std::optional<int> number = ParseInt(id_as_string, error);
   if (!number) {
@@ -149,16 +171,25 @@ void LiquidManager::Touch(float durationInSecs, const std::string& id_as_string)
   if (n < 0 || n >= static_cast<int>(fatDudes.size())) return;
   GameObject* dude = fatDudes[n].get();
   if (!dude) {
-    fatDudesTouchTimes[n] = engine::Time::timeSinceLevelLoad() + durationInSecs;
+    fatDudesTouchTimes[n] = until;
     return;
   }
-  MarkTouched(n, *dude, durationInSecs);
+  MarkTouched(n, *dude, until);
 }
 
 void LiquidManager::TouchFound(float durationInSecs, int position, GameObject& dude) {
+  TouchFoundUntil(engine::Time::timeSinceLevelLoad() + durationInSecs, position, &dude);
+}
+
+void LiquidManager::TouchFoundUntil(float until, int position, GameObject* dude) {
+  if (!dude) {
+    if (position >= 0 && position < static_cast<int>(fatDudes.size()))
+      fatDudesTouchTimes[position] = until;
+    return;
+  }
   // The registry keeps a dude's name its position in plain digits; anything else (a renamed
   // dude, a stale position) takes the general path, which reads the name as Touch always has.
-  const std::string& name = dude.name();
+  const std::string& name = dude->name();
   int number = 0;
   bool plain = !name.empty() && name.size() <= 9;
   for (std::size_t k = 0; plain && k < name.size(); ++k) {
@@ -167,16 +198,24 @@ void LiquidManager::TouchFound(float durationInSecs, int position, GameObject& d
     number = number * 10 + (c - '0');
   }
   if (!plain || number != position || position >= static_cast<int>(fatDudes.size()) ||
-      fatDudes[position].get() != &dude) {
-    Touch(durationInSecs, name);
+      fatDudes[position].get() != dude) {
+    TouchUntil(until, name);
     return;
   }
-  MarkTouched(position, dude, durationInSecs);
+  MarkTouched(position, *dude, until);
 }
 
-void LiquidManager::MarkTouched(int number, GameObject& dude, float durationInSecs) {
-  fatDudesTouchTimes[number] = engine::Time::timeSinceLevelLoad() + durationInSecs;
-  if (dude.layer() != metaballsTouchedLayer) dude.set_layer(metaballsTouchedLayer);
+void LiquidManager::MarkTouched(int number, GameObject& dude, float until) {
+  fatDudesTouchTimes[number] = until;
+  const auto n = static_cast<std::size_t>(number);
+  if (n >= shownTouched_.size()) shownTouched_.resize(n + 1, 0);
+  if (dude.layer() == metaballsTouchedLayer) {
+    // Marked by an earlier touch, and the dude still shows it: so does its visual.
+    if (shownTouched_[n]) return;
+  } else {
+    dude.set_layer(metaballsTouchedLayer);
+  }
+  shownTouched_[n] = 1;
   // The visual draws the dude when it carries the renderer; it shows the mark too, unless it
   // is a part that is not drawn as liquid at all.
   if (const auto* visual = fatDudesVisuals.get(number))
@@ -189,10 +228,16 @@ void LiquidManager::Update() {
   const float s = std::sin(engine::Time::realtimeSinceStartup() * rotTimeMul + seed);
 
   DropDestroyedDudes();
+  shownTouched_.resize(fatDudes.size(), 0);
   for (int p = 0; p < static_cast<int>(fatDudes.size()); ++p) {
     GameObject* dude = fatDudes[p].get();
-    if (!dude || dude->layer() != metaballsTouchedLayer) continue;
+    if (!dude || dude->layer() != metaballsTouchedLayer) {
+      // Whatever put it back, the next touch marks it again.
+      shownTouched_[static_cast<std::size_t>(p)] = 0;
+      continue;
+    }
     if (const float* until = fatDudesTouchTimes.get(p); until && !(*until < now)) continue;
+    shownTouched_[static_cast<std::size_t>(p)] = 0;
     dude->set_layer(metaballsLayer);
     if (const auto* visual = fatDudesVisuals.get(p))
       if (GameObject* shown = visual->get(); shown && shown->layer() == metaballsTouchedLayer)
@@ -205,9 +250,13 @@ void LiquidManager::Update() {
 
 void LiquidManager::DropDestroyedDudes() {
   const int count = static_cast<int>(fatDudes.size());
+  shownTouched_.resize(fatDudes.size(), 0);
   int kept = 0;
   for (int p = 0; p < count; ++p) {
-    if (!fatDudes[p]) continue;
+    if (!fatDudes[p]) {
+      positions_.erase(KeyOf(fatDudes[p].id()));
+      continue;
+    }
     if (kept != p) {
       MoveDude(p, kept);
       fatDudes[kept] = fatDudes[p];
@@ -233,8 +282,10 @@ void LiquidManager::MoveDude(int from, int to) {
   move(fatDudesColliders);
   move(fatDudesVisuals);
   move(fatDudesNames);
+  shownTouched_[static_cast<std::size_t>(to)] = shownTouched_[static_cast<std::size_t>(from)];
   // A dude that a spawner renamed keeps its own name: it was never reachable by number.
   GameObject* dude = fatDudes[from].get();
+  positions_[KeyOf(dude->instanceId())] = to;
   if (dude->name() == std::to_string(from)) dude->set_name(std::to_string(to));
 }
 
@@ -244,6 +295,8 @@ void LiquidManager::EraseDude(int number) {
   fatDudesColliders.erase(number);
   fatDudesVisuals.erase(number);
   fatDudesNames.erase(number);
+  if (static_cast<std::size_t>(number) < shownTouched_.size())
+    shownTouched_[static_cast<std::size_t>(number)] = 0;
 }
 
 void LiquidManager::SwingLiquid() {

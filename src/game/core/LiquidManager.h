@@ -13,8 +13,10 @@
 // reaches a neighbour's data.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -76,7 +78,8 @@ class LiquidManager : public engine::Component {
   NumberMap<engine::Ref<engine::GameObject>> fatDudesVisuals;
   NumberMap<std::string> fatDudesNames;
 
-  // Publishes `it` and looks up the liquid layers.
+  // Publishes `it`, looks up the liquid layers and makes sure the runtime flushes the crowd
+  // grid in every physics step.
   void Awake() override;
   // Registers the scene's dudes: neutral first, then blue, then red.
   void Start() override;
@@ -84,7 +87,7 @@ class LiquidManager : public engine::Component {
   void Update() override;
 
   // Registers one dude under the next number and renames it to that number. A dude that is
-  // already registered keeps its number.
+  // already registered keeps its number. Constant time: a level registers thousands.
   void AddFatDude(engine::GameObject* fatDude);
   // "Noman" when the dude's name is not a registered number.
   std::string GetNameOf(const engine::GameObject* fatDude) const;
@@ -93,13 +96,31 @@ class LiquidManager : public engine::Component {
   // Touch(durationInSecs, dude.name()) for a caller that found `dude` at `position` of
   // fatDudes: the same result, without looking the dude up again when its name is that number.
   void TouchFound(float durationInSecs, int position, engine::GameObject& dude);
+  // The same with the end of the mark given (seconds since level load). A null `dude` (one
+  // destroyed since it was found) only has its time written.
+  void TouchFoundUntil(float until, int position, engine::GameObject* dude);
 
  private:
-  void MarkTouched(int number, engine::GameObject& dude, float durationInSecs);
+  friend class CrowdGrid;
+
+  void TouchUntil(float until, const std::string& id_as_string);
+  void MarkTouched(int number, engine::GameObject& dude, float until);
   void DropDestroyedDudes();
   void MoveDude(int from, int to);
   void EraseDude(int number);
   void SwingLiquid();
+  // Whether the dude is in fatDudes, without a walk over it.
+  bool Registered(const engine::GameObject& dude) const;
+
+  // Registry position by object, for Registered; dudes enter fatDudes only through AddFatDude.
+  // An entry counts only while its position still holds that object, so emptying fatDudes by
+  // hand (the level editor does) leaves nothing wrong behind.
+  std::unordered_map<std::uint64_t, int> positions_;
+  // By number: a touch has put the dude's visual on the touched layer, and the dude has not
+  // been seen back on another layer since; while the dude shows the mark, so does its visual.
+  // The food touches thousands of dudes in every physics step, nearly all of them marked
+  // already.
+  std::vector<std::uint8_t> shownTouched_;
 };
 
 }  // namespace game

@@ -384,5 +384,59 @@ TEST_F(AttractorTest, GridFindsTheSameForcesAndTouchesAsAWalkOverTheRegistry) {
   EXPECT_EQ(walked.strengths, gridded.strengths);
 }
 
+TEST_F(AttractorTest, ContinuousForcesSummedOverAStepEqualThoseAddedOneByOne) {
+  // In a physics step the grid sums each dude's continuous forces and applies the sum once;
+  // the walk adds every force to the body as it goes. The step must not tell them apart.
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> place(-8.0f, 8.0f);
+  std::vector<GameObject*> dudes;
+  std::vector<Vector2> starts;
+  for (int i = 0; i < 300; ++i) {
+    starts.push_back({place(rng), place(rng)});
+    dudes.push_back(Dude(starts.back(), i % 2 ? "FatDude_D" : "FatDude"));
+  }
+  for (int k = 0; k < 12; ++k) {
+    Attractor* food = Food({place(rng), place(rng)}, k % 3 == 0);
+    food->forceMode = engine::ForceMode2D::Force;
+    food->maxDist = 2.0f + static_cast<float>(k % 4);
+    food->strengthCurve = AnimationCurve::Linear(0.0f, 0.2f, 1.0f, 1.0f);
+    food->onlyD = k == 5;
+  }
+
+  struct Outcome {
+    std::vector<Vector2> velocities;
+    std::map<int, float> touchedFor;  // by number: seconds the mark lasts from the step's time
+  };
+  const auto run = [&](bool grid) {
+    CrowdGrid::enabled = grid;
+    for (std::size_t i = 0; i < dudes.size(); ++i) {
+      auto* body = dudes[i]->GetComponent<Rigidbody2D>();
+      body->set_position(starts[i]);
+      body->set_velocity({0.0f, 0.0f});
+    }
+    for (auto& [n, until] : crowd->fatDudesTouchTimes) until = 0.0f;
+    Step();  // one fixed step: every food's pass, the crowd's flush, physics
+    const float now = engine::Time::timeSinceLevelLoad();
+    Outcome out;
+    for (GameObject* dude : dudes) out.velocities.push_back(Velocity(dude));
+    for (const auto& [n, until] : crowd->fatDudesTouchTimes)
+      if (until > 0.0f) out.touchedFor[n] = until - now;
+    return out;
+  };
+  const Outcome walked = run(false);
+  const Outcome gridded = run(true);
+  CrowdGrid::enabled = true;
+
+  int moved = 0;
+  for (std::size_t i = 0; i < dudes.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&walked.velocities[i], &gridded.velocities[i], sizeof(Vector2)), 0)
+        << "dude " << i;
+    if (walked.velocities[i].magnitude() > 0.0f) ++moved;
+  }
+  EXPECT_GT(moved, 100);
+  ASSERT_EQ(walked.touchedFor.size(), gridded.touchedFor.size());
+  for (const auto& [n, lasts] : walked.touchedFor) EXPECT_FLOAT_EQ(gridded.touchedFor.at(n), lasts);
+}
+
 }  // namespace
 }  // namespace game

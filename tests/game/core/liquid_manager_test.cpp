@@ -313,6 +313,11 @@ TEST_F(LiquidManagerTest, ADroppedDudeTakesNoneOfItsNeighboursData) {
   EXPECT_EQ(dudes[2]->layer(), touched);
   EXPECT_EQ(dudes[3]->layer(), metaBalls);
 
+  // A moved dude is still known where it is now.
+  m->AddFatDude(dudes[3]);
+  EXPECT_EQ(m->fatDudes.size(), 3u);
+  EXPECT_EQ(dudes[3]->name(), "2");
+
   // The next dude gets a number nobody holds.
   GameObject* late = Dude("FatDude");
   m->AddFatDude(late);
@@ -334,7 +339,7 @@ TEST_F(LiquidManagerTest, ARenamedDudeKeepsItsNameWhenItMovesUp) {
 
 TEST_F(LiquidManagerTest, AnEmptiedRegistryNumbersFromZeroAgain) {
   LiquidManager* m = Manager();
-  Crowd(m, 2);
+  std::vector<GameObject*> old = Crowd(m, 2);
   m->fatDudesNames[0] = "OLD NAME";
   m->fatDudes = {};
   GameObject* fresh = Dude("FatDude");
@@ -342,6 +347,11 @@ TEST_F(LiquidManagerTest, AnEmptiedRegistryNumbersFromZeroAgain) {
   EXPECT_EQ(fresh->name(), "0");
   EXPECT_NE(m->fatDudesNames[0], "OLD NAME");
   EXPECT_EQ(m->fatDudesBodies[0].get(), fresh->GetComponent<engine::Rigidbody2D>());
+  // A dude of the emptied list registers again, under the next number, once.
+  m->AddFatDude(old[1]);
+  m->AddFatDude(old[1]);
+  EXPECT_EQ(old[1]->name(), "1");
+  EXPECT_EQ(m->fatDudes.size(), 2u);
 }
 
 TEST_F(LiquidManagerTest, ASpawnedDudeIsRegisteredOnceEvenBeforeTheFirstFrame) {
