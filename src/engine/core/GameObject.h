@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -131,10 +133,22 @@ T* GameObject::AddComponent() {
   return static_cast<T*>(AddComponent(ComponentTypeOf<T>()));
 }
 
+namespace detail {
+// The component as a T, or null. A final type is recognised by its exact type, which costs a
+// fraction of a dynamic_cast: a level asks thousands of dudes for their bodies and colliders.
+template <class T>
+T* As(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = detail::As<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -142,7 +156,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = detail::As<T>(c.get())) out.push_back(t);
   return out;
 }
 

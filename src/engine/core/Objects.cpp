@@ -1,5 +1,7 @@
 #include "engine/core/Objects.h"
 
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "engine/core/Cloning.h"
@@ -252,11 +254,20 @@ void DontDestroyOnLoad(Object* object) {
 
 void ForEachGameObject(FindInactive inactive, const std::function<bool(GameObject&)>& visit) {
   auto& state = RuntimeState();
-  std::function<bool(GameObject&)> walk = [&](GameObject& go) {
-    if (inactive == FindInactive::Exclude && !go.activeInHierarchy()) return true;
-    if (!visit(go)) return false;
-    for (const auto& child : go.children())
-      if (!walk(*child)) return false;
+  // Depth first without recursion: scenes hold tens of thousands of objects (a crowd and its
+  // visuals), and searches walk them all.
+  std::vector<GameObject*> pending;
+  const auto walk = [&](GameObject& top) {
+    pending.assign(1, &top);
+    while (!pending.empty()) {
+      GameObject& go = *pending.back();
+      pending.pop_back();
+      if (inactive == FindInactive::Exclude && !go.activeInHierarchy()) continue;
+      if (!visit(go)) return false;
+      const auto& children = go.children();
+      for (auto child = children.rbegin(); child != children.rend(); ++child)
+        pending.push_back(child->get());
+    }
     return true;
   };
   for (const auto& scene : state.scenes)

@@ -69,7 +69,7 @@ T* FindObjectOfType(FindInactive inactive) {
   T* found = nullptr;
   ForEachGameObject(inactive, [&](GameObject& go) {
     for (const auto& c : go.components()) {
-      if (auto* t = dynamic_cast<T*>(c.get())) {
+      if (auto* t = detail::As<T>(c.get())) {
         found = t;
         return false;
       }
@@ -84,7 +84,7 @@ std::vector<T*> FindObjectsOfType(FindInactive inactive) {
   std::vector<T*> found;
   ForEachGameObject(inactive, [&](GameObject& go) {
     for (const auto& c : go.components())
-      if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+      if (auto* t = detail::As<T>(c.get())) found.push_back(t);
     return true;
   });
   return found;

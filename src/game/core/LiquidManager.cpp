@@ -8,6 +8,7 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
 #include "engine/core/Matrix4x4.h"
+#include "engine/core/Objects.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -23,10 +24,6 @@ using engine::GameObject;
 
 // A dude's name read as a decimal integer the way the game's names were always read: blanks
 // around it allowed, one sign, nothing else. Empty with `error` set otherwise.
-std::uint64_t KeyOf(engine::ObjectId id) {
-  return (std::uint64_t{id.generation} << 32) | id.index;
-}
-
 std::optional<int> ParseInt(std::string_view text, std::string& error) {
   // Registered dudes' names are plain digits; the food touches thousands of them per step.
   if (!text.empty() && text.size() <= 9) {
@@ -87,14 +84,36 @@ void LiquidManager::Awake() {
 
 void LiquidManager::Start() {
   it = this;
-  std::vector<GameObject*> found;
-  for (const char* tag : {"FatDude", "FatDude_D", "FatDude_R"})
-    for (GameObject* dude : GameObject::FindGameObjectsWithTag(tag)) found.push_back(dude);
-  engine::Log::Info("Found fat dudes #" + std::to_string(found.size()));
-  for (GameObject* dude : found) AddFatDude(dude);
+  // One walk over the scene for the three tags, neutral dudes first, then blue, then red: what
+  // three searches by tag find, in their order.
+  std::vector<GameObject*> bySide[3];
+  static constexpr std::string_view kTags[3] = {"FatDude", "FatDude_D", "FatDude_R"};
+  engine::ForEachGameObject(engine::FindInactive::Exclude, [&bySide](GameObject& go) {
+    for (int side = 0; side < 3; ++side)
+      if (go.CompareTag(kTags[side])) bySide[side].push_back(&go);
+    return true;
+  });
+  const std::size_t count = bySide[0].size() + bySide[1].size() + bySide[2].size();
+  engine::Log::Info("Found fat dudes #" + std::to_string(count));
+  fatDudes.reserve(fatDudes.size() + count);
+  // The level's material is asked for once: its source may search the scene.
+  const engine::Asset<engine::PhysicsMaterial2D> material = DefaultPhysicsMaterial();
+  for (const auto& side : bySide)
+    for (GameObject* dude : side) AddFatDude(dude, material);
 }
 
 void LiquidManager::AddFatDude(GameObject* fatDude) {
+  AddFatDude(fatDude, DefaultPhysicsMaterial());
+}
+
+engine::Asset<engine::PhysicsMaterial2D> LiquidManager::DefaultPhysicsMaterial() const {
+  if (!applyDefaultPhysicsMaterialIfNone || defaultPhysicsMaterialSource.get() == nullptr)
+    return {};
+  return defaultPhysicsMaterialSource.get()();
+}
+
+void LiquidManager::AddFatDude(GameObject* fatDude,
+                               const engine::Asset<engine::PhysicsMaterial2D>& material) {
   if (!fatDude) return;
   // A spawner that ran before this registry's first frame has already registered its dudes,
   // and the scene search finds them again; a second number would split their data.
@@ -103,7 +122,7 @@ void LiquidManager::AddFatDude(GameObject* fatDude) {
   const int number = static_cast<int>(fatDudes.size());
   fatDude->set_name(std::to_string(number));
   fatDudes.emplace_back(fatDude);
-  positions_[KeyOf(fatDude->instanceId())] = number;
+  SetPosition(fatDude->instanceId(), number);
   if (static_cast<std::size_t>(number) < shownTouched_.size())
     shownTouched_[static_cast<std::size_t>(number)] = 0;
   fatDude->set_layer(metaballsLayer);
@@ -124,11 +143,7 @@ void LiquidManager::AddFatDude(GameObject* fatDude) {
       fatDude->transform()->childCount() > 0 ? fatDude->transform()->GetChild(0) : nullptr;
   fatDudesVisuals[number] = visual ? visual->gameObject() : nullptr;
 
-  if (applyDefaultPhysicsMaterialIfNone && body && !body->sharedMaterial() &&
-      defaultPhysicsMaterialSource.get() != nullptr) {
-    if (auto material = defaultPhysicsMaterialSource.get()(); material)
-      body->set_sharedMaterial(material);
-  }
+  if (material && body && !body->sharedMaterial()) body->set_sharedMaterial(material);
 
   // The upper bounds exclude the tables' last entries, as names were always drawn.
   const int first = engine::Random::Range(0, static_cast<int>(firstNamesBase.size()) - 1);
@@ -137,10 +152,15 @@ void LiquidManager::AddFatDude(GameObject* fatDude) {
 }
 
 bool LiquidManager::Registered(const GameObject& dude) const {
-  const auto found = positions_.find(KeyOf(dude.instanceId()));
-  if (found == positions_.end()) return false;
-  const int p = found->second;
-  return p < static_cast<int>(fatDudes.size()) && fatDudes[p].id() == dude.instanceId();
+  const engine::ObjectId id = dude.instanceId();
+  if (id.index >= positions_.size()) return false;
+  const int p = positions_[id.index];
+  return p >= 0 && p < static_cast<int>(fatDudes.size()) && fatDudes[p].id() == id;
+}
+
+void LiquidManager::SetPosition(engine::ObjectId id, int position) {
+  if (id.index >= positions_.size()) positions_.resize(id.index + 1, -1);
+  positions_[id.index] = position;
 }
 
 std::string LiquidManager::GetNameOf(const GameObject* fatDude) const {
@@ -253,10 +273,7 @@ void LiquidManager::DropDestroyedDudes() {
   shownTouched_.resize(fatDudes.size(), 0);
   int kept = 0;
   for (int p = 0; p < count; ++p) {
-    if (!fatDudes[p]) {
-      positions_.erase(KeyOf(fatDudes[p].id()));
-      continue;
-    }
+    if (!fatDudes[p]) continue;
     if (kept != p) {
       MoveDude(p, kept);
       fatDudes[kept] = fatDudes[p];
@@ -285,7 +302,7 @@ void LiquidManager::MoveDude(int from, int to) {
   shownTouched_[static_cast<std::size_t>(to)] = shownTouched_[static_cast<std::size_t>(from)];
   // A dude that a spawner renamed keeps its own name: it was never reachable by number.
   GameObject* dude = fatDudes[from].get();
-  positions_[KeyOf(dude->instanceId())] = to;
+  SetPosition(dude->instanceId(), to);
   if (dude->name() == std::to_string(from)) dude->set_name(std::to_string(to));
 }
 

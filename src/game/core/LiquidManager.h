@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -109,13 +108,19 @@ class LiquidManager : public engine::Component {
   void MoveDude(int from, int to);
   void EraseDude(int number);
   void SwingLiquid();
+  void AddFatDude(engine::GameObject* fatDude,
+                  const engine::Asset<engine::PhysicsMaterial2D>& material);
+  // The level's material for dudes without one, if they get it.
+  engine::Asset<engine::PhysicsMaterial2D> DefaultPhysicsMaterial() const;
   // Whether the dude is in fatDudes, without a walk over it.
   bool Registered(const engine::GameObject& dude) const;
+  void SetPosition(engine::ObjectId id, int position);
 
-  // Registry position by object, for Registered; dudes enter fatDudes only through AddFatDude.
-  // An entry counts only while its position still holds that object, so emptying fatDudes by
-  // hand (the level editor does) leaves nothing wrong behind.
-  std::unordered_map<std::uint64_t, int> positions_;
+  // Registry position by the index of an object's id (-1: none), for Registered; dudes enter
+  // fatDudes only through AddFatDude. An entry counts only while its position still holds that
+  // very object, so a destroyed dude, a reused index and emptying fatDudes by hand (the level
+  // editor does) leave nothing wrong behind.
+  std::vector<int> positions_;
   // By number: a touch has put the dude's visual on the touched layer, and the dude has not
   // been seen back on another layer since; while the dude shows the mark, so does its visual.
   // The food touches thousands of dudes in every physics step, nearly all of them marked
