@@ -1,43 +1,41 @@
-// One physics step of the engine against the same step in raw Box2D.
+// One physics step of the engine, with the crowd in the game's own layout, against the same
+// step in raw Box2D, for crowds of 1,000, 4,000 and 16,000 fat dudes.
 //
-// Both worlds hold the same 4,000 circles (radius 0.1 to 0.2, mass 1) poured into a box of
-// static boxes, with a trigger band across the box. They are built in the same order with the
-// same shapes and settings (8 velocity and 3 position iterations, continuous collision off,
-// sleeping on, the same gravity) and stepped kSettleSteps times before measuring, which leaves
-// them in the same state: the program checks that bit for bit, before and after measuring.
+// The engine's world is a scene read from YAML as a level is: the dudes are instances of the
+// content's fat_dude template under the object "Crowd", each with its "Visual" child, in a box
+// of static walls with a trigger band across it (bench/CrowdLevel.h). Each dude has a size of its
+// own, as the crowd registry's jitter gives it. The raw world holds the same bodies with the same
+// shapes, masses, damping and materials, made in the same order, with the same settings (the
+// project's velocity and position iterations, continuous collision off, sleeping on, the same
+// gravity).
+// Both are stepped kSettleSteps times before measuring, which leaves them in the same state: the
+// program checks that bit for bit (bodies, velocities, and the engine's transforms against its
+// bodies), before and after measuring.
 //
 // The engine's step is a whole frame of 0.02 s of a Runtime: the transform sync, b2World::Step,
 // the write-back to the transforms and the trigger dispatch, with the frame loop around them.
 //
 // Each repetition measures kMeasuredSteps further steps of the same two worlds, so the n-th
-// repetition of either measures the same states. Repetitions of the two are interleaved in
-// random order: the speed of a shared or virtual machine drifts by tens of percent within
-// seconds, and interleaving lets the drift fall on both alike. At the end the program prints
-// engine_median / raw_median.
+// repetition of either measures the same states. At the end of each size the program prints
+// engine / raw, the ratio of the two medians, with its spread (bench/BenchRun.h); the goal is
+// 1.05.
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <box2d/box2d.h>
 
-#include "MedianReporter.h"
-#include "engine/core/Clock.h"
+#include "BenchRun.h"
+#include "CrowdLevel.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/ProjectSettings.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BoxCollider2D.h"
-#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 
@@ -45,44 +43,23 @@ namespace {
 
 using namespace engine;
 
-constexpr int kCircles = 4000;
 constexpr int kSettleSteps = 150;
 constexpr int kMeasuredSteps = 2;
-constexpr int kRepetitions = 500;
-constexpr float kStep = 0.02f;
+constexpr double kGoal = 1.05;
 const b2Vec2 kGravity(0.0f, -9.81f);
 
-struct Box {
-  b2Vec2 center;
-  b2Vec2 size;
-  bool sensor;
+struct Size {
+  int dudes;
+  int repetitions;
 };
+constexpr Size kSizes[] = {{1000, 400}, {4000, 200}, {16000, 60}};
 
-// Floor, walls and a trigger band low in the box.
-const Box kBoxes[] = {
-    {{0.0f, -0.5f}, {32.0f, 1.0f}, false},
-    {{-15.5f, 30.0f}, {1.0f, 61.0f}, false},
-    {{15.5f, 30.0f}, {1.0f, 61.0f}, false},
-    {{0.0f, 2.0f}, {30.0f, 0.5f}, true},
-};
-
-struct Circle {
-  b2Vec2 position;
-  float radius;
-};
-
-std::vector<Circle> Pile() {
-  std::vector<Circle> circles;
-  std::uint32_t seed = 20240601u;
-  constexpr int kPerRow = 75;
-  for (int i = 0; i < kCircles; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    const float radius = 0.1f + 0.1f * static_cast<float>(seed >> 8) / 16777216.0f;
-    circles.push_back({{-14.6f + 0.39f * static_cast<float>(i % kPerRow),
-                        0.5f + 0.41f * static_cast<float>(i / kPerRow)},
-                       radius});
-  }
-  return circles;
+bench::CrowdLayout Layout(int dudes) {
+  bench::CrowdLayout layout;
+  layout.dudes = dudes;
+  layout.ownSizes = true;
+  layout.triggerBand = true;
+  return layout;
 }
 
 // The engine's Rigidbody2D mass rule (colliders give centre and inertia, scaled to the mass),
@@ -115,28 +92,33 @@ void SetMass(b2Body* body, float mass) {
 
 class RawWorld {
  public:
-  RawWorld() : world_(kGravity) {
+  RawWorld(const bench::CrowdLayout& layout, const Physics2DSettings& settings)
+      : world_(kGravity),
+        velocityIterations_(settings.velocityIterations),
+        positionIterations_(settings.positionIterations) {
     world_.SetAllowSleeping(true);
     world_.SetContinuousPhysics(false);
-    for (const Box& box : kBoxes) {
+    for (const auto& wall : layout.Walls()) {
       b2BodyDef def;
-      def.position = box.center;
+      def.position = {wall.x, wall.y};
       b2Body* body = world_.CreateBody(&def);
-      const float hx = 0.5f * box.size.x, hy = 0.5f * box.size.y;
+      const float hx = 0.5f * wall.width, hy = 0.5f * wall.height;
       const b2Vec2 corners[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
       b2PolygonShape shape;
       shape.Set(corners, 4);
-      AddFixture(body, shape, box.sensor);
+      AddFixture(body, shape, wall.trigger);
     }
-    for (const Circle& c : Pile()) {
+    // As the fat_dude template makes them: mass 1, drag 1, angular drag 0.5, radius 0.2.
+    for (const bench::CrowdSpot& s : layout.Spots()) {
       b2BodyDef def;
       def.type = b2_dynamicBody;
-      def.position = c.position;
-      def.angularDamping = 0.05f;
+      def.position = {s.x, s.y};
+      def.linearDamping = 1.0f;
+      def.angularDamping = 0.5f;
       b2Body* body = world_.CreateBody(&def);
       SetMass(body, 1.0f);
       b2CircleShape shape;
-      shape.m_radius = c.radius;
+      shape.m_radius = 0.2f * s.scale;
       AddFixture(body, shape, false);
       SetMass(body, 1.0f);
       bodies_.push_back(body);
@@ -144,7 +126,8 @@ class RawWorld {
   }
 
   void Step() {
-    world_.Step(kStep, 8, 3);
+    world_.Step(static_cast<float>(Time::kFixedDeltaTime), velocityIterations_,
+                positionIterations_);
     ++steps_;
   }
   int steps() const { return steps_; }
@@ -162,13 +145,15 @@ class RawWorld {
   }
 
   b2World world_;
+  int velocityIterations_;
+  int positionIterations_;
   std::vector<b2Body*> bodies_;
   int steps_ = 0;
 };
 
 // --- The engine ---
 
-// Counts the circles entering the trigger band, so that dispatch reaches game code.
+// Counts the dudes entering the trigger band, so that dispatch reaches game code.
 class BandCounter final : public Component {
   BM_COMPONENT(BandCounter, Component)
 
@@ -181,44 +166,20 @@ void BandCounter::Reflect(TypeBuilder<BandCounter>&) {}
 
 class EngineWorld {
  public:
-  EngineWorld() {
-    Log::SetConsole(false);
-    RuntimeSettings settings;
-    auto clock = std::make_unique<ManualClock>();
-    clock_ = clock.get();
-    settings.clock = std::move(clock);
-    runtime_ = std::make_unique<Runtime>(std::move(settings));
+  explicit EngineWorld(const bench::CrowdLayout& layout) {
+    // The project's iterations; the rest as the raw world has it.
     Physics2DSettings& physics = ProjectSettings::physics2D();
     physics.gravity = {kGravity.x, kGravity.y};
-    physics.velocityIterations = 8;
-    physics.positionIterations = 3;
     physics.continuousCollision = false;
     physics.sleeping = true;
-    // Objects are set up inactive and then activated, as a scene file does it, so that each
-    // fixture is made once with its final shape (as in the raw world).
-    for (const Box& box : kBoxes) {
-      GameObject* go = GameObject::Create(box.sensor ? "band" : "wall");
-      go->SetActive(false);
-      go->transform()->set_position({box.center.x, box.center.y, 0.0f});
-      auto* collider = go->AddComponent<BoxCollider2D>();
-      collider->set_size({box.size.x, box.size.y});
-      collider->set_isTrigger(box.sensor);
-      if (box.sensor) band_ = go->AddComponent<BandCounter>();
-      go->SetActive(true);
-    }
-    for (const Circle& c : Pile()) {
-      GameObject* go = GameObject::Create("circle");
-      go->SetActive(false);
-      go->transform()->set_position({c.position.x, c.position.y, 0.0f});
-      bodies_.push_back(go->AddComponent<Rigidbody2D>());
-      go->AddComponent<CircleCollider2D>()->set_radius(c.radius);
-      go->SetActive(true);
-    }
+    level_.Load(layout);
+    band_ = GameObject::Find("Band")->AddComponent<BandCounter>();
+    for (Transform* dude : Children("Crowd"))
+      bodies_.push_back(dude->gameObject()->GetComponent<Rigidbody2D>());
   }
 
   void Step() {
-    clock_->Advance(Time::kFixedDeltaTime);  // exactly one fixed step per frame
-    runtime_->Frame();
+    level_.Step();
     ++steps_;
   }
   int steps() const { return steps_; }
@@ -226,9 +187,15 @@ class EngineWorld {
   const std::vector<Rigidbody2D*>& bodies() const { return bodies_; }
 
  private:
-  ManualClock* clock_ = nullptr;
+  static std::vector<Transform*> Children(const char* name) {
+    std::vector<Transform*> out;
+    Transform* parent = GameObject::Find(name)->transform();
+    for (int i = 0; i < parent->childCount(); ++i) out.push_back(parent->GetChild(i));
+    return out;
+  }
+
+  bench::ContentRuntime level_;
   BandCounter* band_ = nullptr;
-  std::unique_ptr<Runtime> runtime_;
   std::vector<Rigidbody2D*> bodies_;
   int steps_ = 0;
 };
@@ -237,6 +204,7 @@ class EngineWorld {
 // engine's transforms agree with its bodies.
 bool SameState(const RawWorld& raw, const EngineWorld& engine, int& awake) {
   awake = 0;
+  if (raw.bodies().size() != engine.bodies().size()) return false;
   for (std::size_t i = 0; i < raw.bodies().size(); ++i) {
     const b2Body* a = raw.bodies()[i];
     const b2Body* b = engine.bodies()[i]->body();
@@ -250,59 +218,81 @@ bool SameState(const RawWorld& raw, const EngineWorld& engine, int& awake) {
   return true;
 }
 
-RawWorld* g_raw = nullptr;
-EngineWorld* g_engine = nullptr;
-
-void BM_RawBox2DStep(benchmark::State& state) {
-  for (auto _ : state) g_raw->Step();
-}
-
-void BM_EngineStep(benchmark::State& state) {
-  for (auto _ : state) g_engine->Step();
-}
-
-BENCHMARK(BM_RawBox2DStep)
-    ->Iterations(kMeasuredSteps)
-    ->Repetitions(kRepetitions)
-    ->Unit(benchmark::kMillisecond)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK(BM_EngineStep)
-    ->Iterations(kMeasuredSteps)
-    ->Repetitions(kRepetitions)
-    ->Unit(benchmark::kMillisecond)
-    ->DisplayAggregatesOnly(true);
-
 // Prints whether the worlds agree, once both have taken the same steps.
 bool Report(const RawWorld& raw, const EngineWorld& engine) {
   if (raw.steps() != engine.steps()) return true;
   int awake = 0;
   const bool same = SameState(raw, engine, awake);
-  std::printf("worlds after %d steps: %s; %d of %d circles awake; %d trigger entries so far\n",
-              raw.steps(), same ? "bit-identical" : "DIFFERENT", awake, kCircles,
+  std::printf("%zu dudes, worlds after %d steps: %s; %d awake; %d trigger entries so far\n",
+              raw.bodies().size(), raw.steps(), same ? "bit-identical" : "DIFFERENT", awake,
               engine.triggerEntries());
   return same;
+}
+
+bench::BenchRun run;
+RawWorld* g_raw = nullptr;
+EngineWorld* g_engine = nullptr;
+
+template <class World>
+void Measure(benchmark::State& state, World* world, const std::string& name) {
+  const double started = bench::ThreadSeconds();
+  for (auto _ : state) world->Step();
+  run.Add(name, (bench::ThreadSeconds() - started) / static_cast<double>(state.iterations()));
+}
+
+std::string Name(const char* what, int dudes) {
+  return std::string(what) + "/" + std::to_string(dudes);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  RawWorld raw;
-  EngineWorld engine;
-  for (int i = 0; i < kSettleSteps; ++i) {
-    raw.Step();
-    engine.Step();
+  for (const Size& size : kSizes) {
+    const std::string raw = Name("BM_RawBox2DStep", size.dudes);
+    const std::string engine = Name("BM_EngineStep", size.dudes);
+    benchmark::RegisterBenchmark(raw.c_str(),
+                                 [raw](benchmark::State& s) { Measure(s, g_raw, raw); })
+        ->Iterations(kMeasuredSteps)
+        ->Repetitions(size.repetitions)
+        ->Unit(benchmark::kMillisecond)
+        ->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark(engine.c_str(),
+                                 [engine](benchmark::State& s) { Measure(s, g_engine, engine); })
+        ->Iterations(kMeasuredSteps)
+        ->Repetitions(size.repetitions)
+        ->Unit(benchmark::kMillisecond)
+        ->DisplayAggregatesOnly(true);
   }
-  if (!Report(raw, engine)) return 1;
-  g_raw = &raw;
-  g_engine = &engine;
+  if (!run.Init(argc, argv)) return 1;
 
-  MedianReporter reporter;
-  if (!RunInterleaved(argc, argv, reporter)) return 1;
-  if (!Report(raw, engine)) return 1;
-
-  const double rawMedian = reporter.median("BM_RawBox2DStep");
-  const double engineMedian = reporter.median("BM_EngineStep");
-  if (rawMedian > 0.0 && engineMedian > 0.0)
-    std::printf("engine/raw step time ratio (median): %.3f\n", engineMedian / rawMedian);
-  return 0;
+  bool same = true;
+  for (const Size& size : kSizes) {
+    const bench::CrowdLayout layout = Layout(size.dudes);
+    EngineWorld engine(layout);
+    const Physics2DSettings& settings = PhysicsWorld::Get().settings();
+    std::printf("%d dudes, %d velocity and %d position iterations\n", size.dudes,
+                settings.velocityIterations, settings.positionIterations);
+    RawWorld raw(layout, settings);
+    for (int i = 0; i < kSettleSteps; ++i) {
+      raw.Step();
+      engine.Step();
+    }
+    same = Report(raw, engine) && same;
+    g_raw = &raw;
+    g_engine = &engine;
+    run.Run("/" + std::to_string(size.dudes) + "/");
+    same = Report(raw, engine) && same;
+    const std::string rawName = Name("BM_RawBox2DStep", size.dudes);
+    const std::string engineName = Name("BM_EngineStep", size.dudes);
+    const auto ratio = run.Work([&](const bench::BenchRun::Median& median) {
+      const double r = median(rawName);
+      return r > 0.0 ? median(engineName) / r : 0.0;
+    });
+    run.Check("engine step / raw Box2D step, " + std::to_string(size.dudes) + " dudes", ratio,
+              kGoal, "x");
+    g_raw = nullptr;
+    g_engine = nullptr;
+  }
+  const int code = run.ExitCode();
+  return same ? code : 1;
 }

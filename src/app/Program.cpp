@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <random>
 
@@ -182,6 +184,9 @@ std::optional<int> Program::ParseCommandLine(int argc, const char* const* argv, 
                  "instead of the system's");
   cli.add_option("--shop-url", options_.shopUrl,
                  "The shop page opened in the browser, an https:// address (default: none)");
+  cli.add_option("--frame-times", options_.frameTimes,
+                 "Write each frame's wall-clock milliseconds, its scene and the scenes it loaded "
+                 "to FILE");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -290,6 +295,39 @@ void PumpWindowEvents(Session& s) {
   // A size that changed without an event (back from fullscreen) is the screen's all the same.
   if (s.window->SyncSize()) s.sdlInput->SetScreenSize(s.window->width(), s.window->height());
 }
+
+// The wall-clock time of every frame, for finding the frames a player would see stutter: one
+// line each, "frame milliseconds scene", and the scenes that finished loading in that frame.
+class FrameTimeLog {
+ public:
+  bool Open(const fs::path& file) {
+    out_.open(file, std::ios::trunc);
+    if (!out_) return false;
+    out_ << "# frame ms scene loaded\n";
+    token_ = SceneManager::sceneLoaded().Add([this](Scene scene, LoadSceneMode) {
+      loaded_ += (loaded_.empty() ? "" : ",") + scene.name();
+    });
+    return true;
+  }
+  // Before the runtime quits: the handler belongs to its scene manager.
+  void Close() {
+    if (!out_.is_open()) return;
+    SceneManager::sceneLoaded().Remove(token_);
+    out_.close();
+  }
+  bool open() const { return out_.is_open(); }
+
+  void Write(std::int64_t frame, double milliseconds) {
+    out_ << fmt::format("{} {:.3f} {} {}\n", frame, milliseconds,
+                        SceneManager::GetActiveScene().name(), loaded_.empty() ? "-" : loaded_);
+    loaded_.clear();
+  }
+
+ private:
+  std::ofstream out_;
+  ListenerToken token_{};
+  std::string loaded_;
+};
 
 }  // namespace
 
@@ -435,6 +473,10 @@ int Program::Run(std::ostream& err) {
   Log::SetConsole(true);
   Log::SetConsoleLevel(LogLevel::Warning);
 
+  FrameTimeLog frameTimes;
+  if (!options_.frameTimes.empty() && !frameTimes.Open(options_.frameTimes))
+    return Fail(err, fmt::format("cannot write the frame times to {}", options_.frameTimes));
+
   std::int64_t frame = 0;
   for (;; ++frame) {
     if (options_.frames && frame >= *options_.frames) break;
@@ -445,8 +487,14 @@ int Program::Run(std::ostream& err) {
     // The picture of the last frame asked for.
     if (!options_.screenshot.empty() && frame + 1 == *options_.frames)
       RenderSystem::Get().RequestScreenshot(options_.screenshot);
+    const auto started = std::chrono::steady_clock::now();
     s.runtime->Frame();
+    if (frameTimes.open())
+      frameTimes.Write(frame, std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - started)
+                                  .count());
   }
+  frameTimes.Close();
   if (afterLastFrame) afterLastFrame();
   summary_ =
       fmt::format("Ran '{}'{} for {} frames, {:.2f} s of game time; {}", scene,

@@ -26,6 +26,7 @@ struct Options {
   std::string contentDir;
   std::string achievements = "none";  // the achievements service: none or local
   std::string screenshot;             // a PNG of the frame after --frames frames
+  std::string frameTimes;             // a line per frame: its wall-clock time, the scene, loads
   int width = 1280;                   // --size WxH
   int height = 720;
   bool fullscreen = false;

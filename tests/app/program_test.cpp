@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +256,40 @@ TEST_F(ProgramTest, TheClosingLineSaysWhenThereIsNoLogFile) {
       std::string::npos)
       << lastSummary;
   EXPECT_EQ(lastSummary.find("the log is"), std::string::npos) << lastSummary;
+
+TEST_F(ProgramTest, TheFrameTimeLogHasALinePerFrameWithItsSceneAndItsLoads) {
+  const std::string content = std::string(BM_TEST_FIXTURES) + "/app_content";
+  const fs::path log = dir / "frames.txt";
+  app::test::ProgramRun run;
+  run.args = {"--headless", "--content", content,         "--scene",   "plain",
+              "--frames",   "4",         "--frame-times", log.string()};
+  run.persistentDir = dir / "save";
+  run.beforeFrame = [](std::int64_t frame) {
+    if (frame == 2) SceneManager::LoadSceneAsync("plain");
+  };
+  ASSERT_EQ(run(), 0) << run.error;
+
+  std::ifstream in(log);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header, "# frame ms scene loaded");
+  for (int frame = 0; frame < 4; ++frame) {
+    int number = -1;
+    double ms = -1.0;
+    std::string scene, loaded;
+    ASSERT_TRUE(in >> number >> ms >> scene >> loaded) << "frame " << frame;
+    EXPECT_EQ(number, frame);
+    EXPECT_GE(ms, 0.0);
+    EXPECT_EQ(scene, "plain");
+    EXPECT_EQ(loaded, frame == 2 ? "plain" : "-") << "frame " << frame;
+  }
+  std::string rest;
+  EXPECT_FALSE(in >> rest) << "one line per frame";
+
+  EXPECT_NE(RunProgram({"--headless", "--content", content, "--frames", "1", "--frame-times",
+                        (dir / "no" / "such" / "folder" / "frames.txt").string()}),
+            0);
+  EXPECT_NE(lastError.find("cannot write the frame times"), std::string::npos) << lastError;
 }
 
 }  // namespace
