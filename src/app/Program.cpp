@@ -470,6 +470,10 @@ int Program::Run(std::ostream& err) {
   game::LvlOrder::EnterSceneDirectly(scene);
   auto load = SceneManager::LoadSceneAsync(scene);
   if (load->failed()) return Fail(err, load->error());
+  // The first scene is drawn once while the program starts, as a loading screen would be, so
+  // that its first frame does not build every program, upload every texture and meet the
+  // window for the first time.
+  RenderSystem::Get().Prewarm();
   Log::SetConsole(true);
   Log::SetConsoleLevel(LogLevel::Warning);
 

@@ -37,7 +37,23 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
   data_.resize(static_cast<std::size_t>(samples_) * channels_);
 }
 
+AudioClip::AudioClip(std::string name, int channels, int frequency, int samples,
+                     Background::Job<std::shared_ptr<std::vector<float>>> pending)
+    : name_(std::move(name)),
+      channels_(channels),
+      frequency_(frequency),
+      samples_(samples),
+      pending_(std::move(pending)) {}
+
+void AudioClip::Converted() const {
+  if (!pending_.valid()) return;
+  data_ = std::move(*pending_.get());
+  pending_ = {};
+  data_.resize(static_cast<std::size_t>(samples_) * channels_);
+}
+
 bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
+  Converted();
   if (offsetSamples < 0 || (offsetSamples > 0 && offsetSamples >= samples_)) {
     Log::Error(fmt::format("AudioClip.SetData on '{}': offset {} is outside its {} samples", name_,
                            offsetSamples, samples_));
@@ -55,6 +71,7 @@ bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
 }
 
 bool AudioClip::GetData(std::span<float> data, int offsetSamples) const {
+  Converted();
   if (offsetSamples < 0 || (offsetSamples > 0 && offsetSamples >= samples_)) {
     Log::Error(fmt::format("AudioClip.GetData on '{}': offset {} is outside its {} samples", name_,
                            offsetSamples, samples_));

@@ -9,7 +9,8 @@
 //
 // Main thread only. A backend that copied the samples to the device notices SetData through
 // version() and copies them again for sounds started afterwards; a sound already playing keeps
-// the samples it started with.
+// the samples it started with. A clip read from a file knows its length at once; its samples
+// are converted on the background workers and waited for when first read.
 
 #include <cstdint>
 #include <span>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
+#include "engine/core/Background.h"
 
 namespace engine {
 
@@ -33,6 +35,9 @@ class AudioClip {
   // Takes interleaved samples (frames × channels values); a trailing partial frame is dropped.
   // The arguments are not checked here: Create and the WAV reader check them first.
   AudioClip(std::string name, int channels, int frequency, std::vector<float> interleaved);
+  // `samples` per channel, whose interleaved values `pending` works out.
+  AudioClip(std::string name, int channels, int frequency, int samples,
+            Background::Job<std::shared_ptr<std::vector<float>>> pending);
 
   const std::string& name() const { return name_; }
   // Samples per channel.
@@ -52,16 +57,23 @@ class AudioClip {
   bool GetData(std::span<float> data, int offsetSamples = 0) const;
 
   // Every sample, interleaved; valid until the next SetData.
-  const std::vector<float>& data() const { return data_; }
+  const std::vector<float>& data() const {
+    Converted();
+    return data_;
+  }
   // Changes with every SetData.
   std::uint64_t version() const { return version_; }
 
  private:
+  // Takes the samples over from the workers if they are still to come.
+  void Converted() const;
+
   std::string name_;
   int channels_;
   int frequency_;
   int samples_;
-  std::vector<float> data_;
+  mutable std::vector<float> data_;
+  mutable Background::Job<std::shared_ptr<std::vector<float>>> pending_;
   std::uint64_t version_ = 0;
 };
 

@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Background.h"
+
 namespace engine {
 namespace {
 
@@ -153,22 +155,30 @@ float Sample(const std::uint8_t* p, const Format& f) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> WavReader::Read(std::span<const std::uint8_t> bytes,
-                                           const std::string& name, std::string& error) {
+namespace {
+
+// Where a file's samples are and how they are stored, once its chunks are checked.
+struct Layout {
+  Format format;
+  std::size_t offset = 0;  // of the first sample
+  std::size_t count = 0;   // samples, all channels
+};
+
+std::optional<Layout> ReadLayout(std::span<const std::uint8_t> bytes, std::string& error) {
   if (bytes.size() < 12) {
     error = fmt::format("truncated: the file is {} bytes long, shorter than a RIFF header (12)",
                         bytes.size());
-    return nullptr;
+    return std::nullopt;
   }
   if (std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
     error = "not a WAV file: it does not start with a RIFF WAVE header";
-    return nullptr;
+    return std::nullopt;
   }
   const std::uint64_t riffSize = U32(&bytes[4]);
   if (riffSize < 4 || riffSize > bytes.size() - 8) {
     error = fmt::format("truncated: the RIFF header declares {} bytes but {} follow it", riffSize,
                         bytes.size() - 8);
-    return nullptr;
+    return std::nullopt;
   }
   const std::size_t end = 8 + static_cast<std::size_t>(riffSize);
 
@@ -179,7 +189,7 @@ std::shared_ptr<AudioClip> WavReader::Read(std::span<const std::uint8_t> bytes,
     if (end - at < 8) {
       error = fmt::format("truncated: a chunk header at byte {} needs 8 bytes but {} remain", at,
                           end - at);
-      return nullptr;
+      return std::nullopt;
     }
     const std::string id = FourCc(&bytes[at]);
     const std::uint64_t size = U32(&bytes[at + 4]);
@@ -187,7 +197,7 @@ std::shared_ptr<AudioClip> WavReader::Read(std::span<const std::uint8_t> bytes,
     if (size > remaining) {
       error = fmt::format("truncated: chunk '{}' at byte {} declares {} bytes but {} remain", id,
                           at, size, remaining);
-      return nullptr;
+      return std::nullopt;
     }
     const Chunk chunk{at, bytes.subspan(at + 8, static_cast<std::size_t>(size))};
     if (id == "fmt " && !fmtChunk) fmtChunk = chunk;
@@ -197,26 +207,43 @@ std::shared_ptr<AudioClip> WavReader::Read(std::span<const std::uint8_t> bytes,
   }
   if (!fmtChunk) {
     error = "no 'fmt ' chunk: the file does not say how its samples are stored";
-    return nullptr;
+    return std::nullopt;
   }
   if (!dataChunk) {
     error = "no 'data' chunk: the file holds no samples";
-    return nullptr;
+    return std::nullopt;
   }
   const std::optional<Format> format = ReadFormat(*fmtChunk, error);
-  if (!format) return nullptr;
+  if (!format) return std::nullopt;
 
   const std::size_t bytesPerSample = static_cast<std::size_t>(format->bits / 8);
   const std::size_t frames = dataChunk->body.size() / format->blockAlign;
   if (frames > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     error = "the file holds more samples than a clip can";
-    return nullptr;
+    return std::nullopt;
   }
-  const std::size_t count = frames * format->channels;
-  std::vector<float> samples(count);
-  const std::uint8_t* p = dataChunk->body.data();
-  for (std::size_t i = 0; i < count; ++i, p += bytesPerSample) samples[i] = Sample(p, *format);
-  return std::make_shared<AudioClip>(name, format->channels, format->frequency, std::move(samples));
+  (void)bytesPerSample;
+  return Layout{*format, static_cast<std::size_t>(dataChunk->body.data() - bytes.data()),
+                frames * format->channels};
+}
+
+std::vector<float> Samples(std::span<const std::uint8_t> bytes, const Layout& layout) {
+  std::vector<float> samples(layout.count);
+  const std::size_t bytesPerSample = static_cast<std::size_t>(layout.format.bits / 8);
+  const std::uint8_t* p = bytes.data() + layout.offset;
+  for (std::size_t i = 0; i < layout.count; ++i, p += bytesPerSample)
+    samples[i] = Sample(p, layout.format);
+  return samples;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> WavReader::Read(std::span<const std::uint8_t> bytes,
+                                           const std::string& name, std::string& error) {
+  const std::optional<Layout> layout = ReadLayout(bytes, error);
+  if (!layout) return nullptr;
+  return std::make_shared<AudioClip>(name, layout->format.channels, layout->format.frequency,
+                                     Samples(bytes, *layout));
 }
 
 std::shared_ptr<AudioClip> WavReader::ReadFile(const std::filesystem::path& file,
@@ -226,15 +253,25 @@ std::shared_ptr<AudioClip> WavReader::ReadFile(const std::filesystem::path& file
     error = fmt::format("{}: cannot be read", file.string());
     return nullptr;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
   if (in.bad()) {
     error = fmt::format("{}: cannot be read", file.string());
     return nullptr;
   }
-  std::shared_ptr<AudioClip> clip = Read(bytes, name, error);
-  if (!clip) error = fmt::format("{}: {}", file.string(), error);
-  return clip;
+  const std::optional<Layout> layout = ReadLayout(bytes, error);
+  if (!layout) {
+    error = fmt::format("{}: {}", file.string(), error);
+    return nullptr;
+  }
+  // The file checks out: its samples convert on the background workers while the scene loads.
+  const Layout found = *layout;
+  auto samples = Background::Run([bytes = std::move(bytes), found] {
+    return std::make_shared<std::vector<float>>(Samples(bytes, found));
+  });
+  return std::make_shared<AudioClip>(name, found.format.channels, found.format.frequency,
+                                     static_cast<int>(found.count / found.format.channels),
+                                     std::move(samples));
 }
 
 }  // namespace engine

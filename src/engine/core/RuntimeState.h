@@ -80,6 +80,7 @@ class RoutineScheduler {
 struct SceneEntry {
   SceneManager::Builder builder;
   std::string path;
+  std::function<void()> preload;  // may be empty
 };
 
 struct SceneOp {

@@ -132,8 +132,16 @@ void FlushSceneOperations() {
   s.flushingScenes = false;
 }
 
-void SceneManager::Register(std::string name, Builder builder, std::string path) {
-  RuntimeState().registry[std::move(name)] = SceneEntry{std::move(builder), std::move(path)};
+void SceneManager::Register(std::string name, Builder builder, std::string path,
+                            std::function<void()> preload) {
+  RuntimeState().registry[std::move(name)] =
+      SceneEntry{std::move(builder), std::move(path), std::move(preload)};
+}
+
+void SceneManager::Preload(std::string_view name) {
+  const auto& registry = RuntimeState().registry;
+  const auto entry = registry.find(name);
+  if (entry != registry.end() && entry->second.preload) entry->second.preload();
 }
 
 bool SceneManager::Exists(std::string_view name) {

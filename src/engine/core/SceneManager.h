@@ -50,7 +50,10 @@ class SceneManager {
   // or throws ContentError.
   using Builder = std::function<void()>;
 
-  static void Register(std::string name, Builder builder, std::string path = {});
+  // `preload`, when given, readies what the builder will need (a scene file's reader parses
+  // the file ahead on the background workers); Preload calls it.
+  static void Register(std::string name, Builder builder, std::string path = {},
+                       std::function<void()> preload = {});
   static bool Exists(std::string_view name);
   static std::vector<std::string> Names();
 
@@ -58,6 +61,10 @@ class SceneManager {
   static bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
                                                         LoadSceneMode mode = LoadSceneMode::Single);
+  // Readies the scene for a coming load: a transition calls it as its curtain starts to close,
+  // seconds before the load, so that the frame of the load does not read and parse the file.
+  // Changes nothing else; a load without it reads the file itself. Unknown names are ignored.
+  static void Preload(std::string_view name);
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const Scene& scene);
 

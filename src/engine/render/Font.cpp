@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Background.h"
 #include "engine/core/Log.h"
 #include "engine/render/FontFileCheck.h"
 
@@ -26,9 +27,10 @@ struct Fault : std::runtime_error {
   throw Fault(what);
 }
 
-// The allocations of the operation under way (main thread only, as fonts are).
+// The allocations of the operation under way on this thread: a font's atlas may bake on a
+// background worker while the main thread reads another font.
 inline std::unordered_set<void*>*& Live() {
-  static std::unordered_set<void*>* live = nullptr;
+  static thread_local std::unordered_set<void*>* live = nullptr;
   return live;
 }
 inline void* Allocate(std::size_t size) {
@@ -108,10 +110,23 @@ struct Font::Impl {
   stbtt_fontinfo info{};
   float emScale = 1.0f;                          // font units to ems
   std::unordered_map<char32_t, int> glyphIndex;  // of the atlas's code points; 0: none
+  Background::Job<bool> baking;  // valid once BakeInBackground has handed the atlas over
+  std::string bakeError;         // what went wrong, for the main thread to log
 };
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
-Font::~Font() = default;
+// A bake under way reads the font's data: it ends first.
+Font::~Font() {
+  if (impl_->baking.valid()) impl_->baking.get();
+}
+
+void Font::BakeInBackground() const {
+  if (baked_ || impl_->baking.valid()) return;
+  impl_->baking = Background::Run([this] {
+    GuardedBake();
+    return true;
+  });
+}
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string& error) {
   std::error_code ec;
@@ -185,15 +200,24 @@ bool Font::Init(std::string& error) {
 void Font::Bake() const {
   if (baked_) return;
   baked_ = true;
+  if (impl_->baking.valid())
+    impl_->baking.get();
+  else
+    GuardedBake();
+  if (!impl_->bakeError.empty()) Log::Error(impl_->bakeError);
+  if (!atlas_) atlas_ = Texture2D::Create(1, 1, Color32(255, 255, 255, 0));
+}
+
+// Touches only this font and logs nothing: it may run on a background worker.
+void Font::GuardedBake() const {
   try {
     font_library::Guarded([&] { BakeAtlas(); });
   } catch (const font_library::Fault& e) {
     glyphs_.clear();
     atlas_ = nullptr;
-    Log::Error(fmt::format("{}: the glyph atlas could not be baked ({}); its text is not drawn",
-                           name_, e.what()));
+    impl_->bakeError = fmt::format(
+        "{}: the glyph atlas could not be baked ({}); its text is not drawn", name_, e.what());
   }
-  if (!atlas_) atlas_ = Texture2D::Create(1, 1, Color32(255, 255, 255, 0));
 }
 
 void Font::BakeAtlas() const {
@@ -251,7 +275,8 @@ void Font::BakeAtlas() const {
     atlas_->set_wrapMode(TextureWrapMode::Clamp);
     return;
   }
-  Log::Error(fmt::format("{}: the glyph atlas could not be baked; its text is not drawn", name_));
+  impl_->bakeError =
+      fmt::format("{}: the glyph atlas could not be baked; its text is not drawn", name_);
 }
 
 const Glyph* Font::FindGlyph(char32_t codepoint) const {

@@ -5,8 +5,9 @@
 // build puts the game's font there as "Default" and DejaVu Sans as "Fallback").
 //
 // The atlas holds Basic Latin, Latin-1, general punctuation and the euro sign, baked once into
-// a white texture whose alpha is the glyph's coverage, on the first call that needs it.
-// Metrics are in ems: 1 is the font's size. Main thread only.
+// a white texture whose alpha is the glyph's coverage, on the first call that needs it (or on
+// the background workers, after BakeInBackground). Metrics are in ems: 1 is the font's size.
+// Main thread only.
 
 #include <cstdint>
 #include <filesystem>
@@ -54,11 +55,15 @@ class Font {
   // Ems to add between the two glyphs (the font's kerning table).
   float Kerning(char32_t left, char32_t right) const;
   const std::shared_ptr<Texture2D>& atlas() const;
+  // Bakes the atlas on the background workers now, so that the first text drawn finds it ready
+  // (drawing backends ask for it as the font loads).
+  void BakeInBackground() const;
 
  private:
   Font();
   bool Init(std::string& error);
   void Bake() const;
+  void GuardedBake() const;
   void BakeAtlas() const;
 
   struct Impl;

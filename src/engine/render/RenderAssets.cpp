@@ -184,7 +184,11 @@ std::shared_ptr<void> LoadFont(const std::string& name, std::string& error) {
   for (const char* extension : {".otf", ".ttf"}) {
     const fs::path file = Application::FindContentFile(fs::path("fonts") / (name + extension));
     if (file.empty()) continue;
-    if (auto font = Font::Load(file, error)) return font;
+    if (auto font = Font::Load(file, error)) {
+      // A drawing backend will draw its text: its atlas bakes while the scene loads.
+      if (Texture2D::decodeAhead.get()) font->BakeInBackground();
+      return font;
+    }
     // A damaged font file is the game's to mend, not the player's: its text still shows.
     std::string fallbackError;
     Asset<Font> fallback;

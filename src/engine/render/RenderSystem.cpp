@@ -19,6 +19,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenEffect.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -85,6 +86,8 @@ RenderSystem& RenderSystem::Get() {
 
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+  // A backend that draws needs the images' pixels: decoding starts as their files are read.
+  Texture2D::decodeAhead = backend_->drawsPixels();
 }
 
 void RenderSystem::RequestScreenshot(std::filesystem::path file, ScreenshotCallback done) {
@@ -407,8 +410,15 @@ bool RenderSystem::Blit(Texture& source, RenderTexture& destination, Material* m
   return false;
 }
 
+void RenderSystem::Prewarm() {
+  if (!backend_->drawsPixels()) return;
+  prewarming_ = true;
+  Draw();
+  prewarming_ = false;
+}
+
 void RenderSystem::Draw() {
-  Simulate();
+  if (!prewarming_) Simulate();
   stats_ = {};
   const std::vector<Camera*> cameras = CamerasInDrawOrder();
 
@@ -420,7 +430,7 @@ void RenderSystem::Draw() {
       auto image = RenderTexture::GetTemporary(Screen::width(), Screen::height());
       RenderTexture::ReleaseTemporary(RunEffects(effects, image));
     }
-    if (!screenshots_.empty()) TakeScreenshot();
+    if (!screenshots_.empty() && !prewarming_) TakeScreenshot();
     return;
   }
 
@@ -461,7 +471,7 @@ void RenderSystem::Draw() {
   backend_->SetTarget(nullptr);
   BuildOverlayDrawList(w, h, list_);
   if (!list_.empty()) backend_->Draw(OverlayView(w, h), list_);
-  if (!screenshots_.empty()) TakeScreenshot();
+  if (!screenshots_.empty() && !prewarming_) TakeScreenshot();
   backend_->EndFrame();
 }
 

@@ -93,6 +93,11 @@ class RenderSystem final : public System {
   static constexpr int kOrder = 1000;
   int order() const override { return kOrder; }
   void Draw() override;
+  // Draws the frame once as Draw does, but moves nothing on (no particles, no trails) and takes
+  // no screenshot, so that the backend builds its programs, uploads the textures and readies
+  // what else the scene's first frame needs. For a loading screen: the program calls it once
+  // the first scene is loaded, before the first frame; the picture shows until that frame's.
+  void Prewarm();
 
   // The system owns the backend; null goes back to the null backend. Between frames only.
   void SetBackend(std::unique_ptr<RenderBackend> backend);
@@ -172,6 +177,7 @@ class RenderSystem final : public System {
 
   Asset<Material> blobMaterial_;
   bool blobMaterialTried_ = false;
+  bool prewarming_ = false;
   std::shared_ptr<Material> fallbackMaterial_;
 };
 

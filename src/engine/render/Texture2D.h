@@ -6,6 +6,13 @@
 // then the build's generated art). A missing or unreadable file is logged with its name and
 // the asset falls back to a plain white texture (the names "particle" and "liquid_pattern" to
 // textures made in code), so that play goes on. Main thread only.
+//
+// A texture read from a file knows its size at once and its pixels when something first asks
+// for them. With decodeAhead on (a backend that draws sets it) the background workers start
+// decoding as the file is read, so a scene's images decode while the scene loads and are ready
+// for its first frame; without it (headless runs) no image is decoded unless its pixels are read.
+// Pixels that turn out not to decode are logged once, and the texture stays plain white at its
+// size.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/Statics.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -25,16 +33,22 @@ class Texture2D final : public Texture {
   static constexpr const char* kAssetKind = "Texture2D";
 
   Texture2D(Private, int width, int height, Color32 fill);
+  // Of the given size, its pixels still to be decoded.
+  Texture2D(Private, int width, int height);
+
+  // Whether textures read from files start decoding on the background workers at once.
+  static inline Static<bool> decodeAhead{false};
 
   // A new texture of the size (at least 1 x 1), every pixel `fill`.
   static std::shared_ptr<Texture2D> Create(int width, int height,
                                            Color32 fill = Color32(255, 255, 255, 255));
-  // Reads a PNG file (or any other format stb_image reads); null with `error` set (naming the
-  // file and what is wrong) when it cannot.
+  // Reads a PNG file; null with `error` set (naming the file and what is wrong) when it cannot
+  // be opened, is no PNG image, has chunks that run past its end or claims a size past kMaxSide.
   static std::shared_ptr<Texture2D> Load(const std::filesystem::path& file, std::string& error);
   // The largest width or height of a picture read from a file.
   static constexpr int kMaxSide = 8192;
-  // Reads a PNG image from memory; `shownName` names it in `error`.
+  // Decodes a PNG image from memory, at once, after the same checks; `shownName` names it in
+  // `error`.
   static std::shared_ptr<Texture2D> Decode(const void* data, std::size_t size,
                                            const std::string& shownName, std::string& error);
   // Made in code: 4 x 4 plain white.
@@ -48,7 +62,10 @@ class Texture2D final : public Texture {
   // Outside the image: ignored. Call Apply() for the change to reach the screen.
   void SetPixel(int x, int y, Color32 color);
   // Rows from the bottom; width() * height() entries.
-  const std::vector<Color32>& pixels32() const { return pixels_; }
+  const std::vector<Color32>& pixels32() const {
+    Decoded();
+    return pixels_;
+  }
   // `pixels` must hold width() * height() entries (otherwise ignored, returning false).
   bool SetPixels32(std::vector<Color32> pixels);
   // Changes the size; the pixels become `fill`.
@@ -57,7 +74,12 @@ class Texture2D final : public Texture {
   void Apply() { Touch(); }
 
  private:
-  std::vector<Color32> pixels_;
+  struct Undecoded;
+  // Decodes the file's pixels if they are still to come.
+  void Decoded() const;
+
+  mutable std::vector<Color32> pixels_;
+  mutable std::shared_ptr<Undecoded> undecoded_;  // null once the pixels are here
 };
 
 }  // namespace engine

@@ -91,7 +91,8 @@ void Content::Register(const fs::path& contentDir) {
     const fs::path path = file.second;
     const std::string shown = ShownName(path);
     SceneManager::Register(
-        name, [path, shown] { SceneFile::ReadScene(path, shown); }, path.string());
+        name, [path, shown] { SceneFile::ReadScene(path, shown); }, path.string(),
+        [path, shown] { SceneFile::Preread(path, shown); });
   }
   Templates::SetSource(std::make_shared<FolderTemplates>(contentDir / "templates"));
 }

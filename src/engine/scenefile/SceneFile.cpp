@@ -8,10 +8,12 @@
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
+#include "engine/core/Background.h"
 #include "engine/core/Cloning.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
+#include "engine/core/Statics.h"
 #include "engine/core/Tags.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
@@ -235,8 +237,9 @@ std::string ReadFile(const std::filesystem::path& file, const std::string& shown
 
 }  // namespace
 
-void SceneFile::ReadSceneText(std::string_view yaml, const std::string& shownName) {
-  const YAML::Node root = Parse(yaml, shownName);
+namespace {
+
+void ReadSceneRoot(const YAML::Node& root, const std::string& shownName) {
   try {
     Reader(shownName).ReadScene(root);
   } catch (const YAML::Exception& e) {
@@ -244,7 +247,47 @@ void SceneFile::ReadSceneText(std::string_view yaml, const std::string& shownNam
   }
 }
 
+// A scene file read and parsed ahead, or what went wrong; the message is a ContentError's.
+struct Parsed {
+  YAML::Node root;
+  std::string error;
+};
+
+// By file: the parses that Preread started and no ReadScene has taken yet.
+Static<std::map<std::filesystem::path, Background::Job<std::shared_ptr<Parsed>>>>& Prereads() {
+  static Static<std::map<std::filesystem::path, Background::Job<std::shared_ptr<Parsed>>>> jobs;
+  return jobs;
+}
+
+}  // namespace
+
+void SceneFile::ReadSceneText(std::string_view yaml, const std::string& shownName) {
+  ReadSceneRoot(Parse(yaml, shownName), shownName);
+}
+
+void SceneFile::Preread(const std::filesystem::path& file, const std::string& shownName) {
+  auto& jobs = Prereads().get();
+  if (jobs.contains(file)) return;
+  jobs[file] = Background::Run([file, shownName] {
+    auto parsed = std::make_shared<Parsed>();
+    try {
+      parsed->root = Parse(ReadFile(file, shownName), shownName);
+    } catch (const ContentError& e) {
+      parsed->error = e.what();
+    }
+    return parsed;
+  });
+}
+
 void SceneFile::ReadScene(const std::filesystem::path& file, const std::string& shownName) {
+  auto& jobs = Prereads().get();
+  if (const auto found = jobs.find(file); found != jobs.end()) {
+    const std::shared_ptr<Parsed> parsed = found->second.get();
+    jobs.erase(found);
+    if (!parsed->error.empty()) throw ContentError(parsed->error);
+    ReadSceneRoot(parsed->root, shownName);
+    return;
+  }
   ReadSceneText(ReadFile(file, shownName), shownName);
 }
 

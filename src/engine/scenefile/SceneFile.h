@@ -41,6 +41,10 @@ class SceneFile {
   static void ReadScene(const std::filesystem::path& file, const std::string& shownName);
   // The same from text, for tests and tools.
   static void ReadSceneText(std::string_view yaml, const std::string& shownName);
+  // Reads and parses the file on the background workers, for a ReadScene of it to come: that
+  // call takes the parsed document (and any error, which it throws as it would have) instead
+  // of reading the file itself.
+  static void Preread(const std::filesystem::path& file, const std::string& shownName);
   // Builds a template's prototype tree in the template store and returns its root.
   static GameObject* ReadTemplate(const std::filesystem::path& file, const std::string& shownName);
   static GameObject* ReadTemplateText(std::string_view yaml, const std::string& shownName);

@@ -237,6 +237,8 @@ void TransitionManager::RunSceneTransition(std::string sceneToLoad, std::functio
                                            std::string fallbackScene,
                                            std::function<void()> onFallbackLoaded) {
   if (!Begin("the transition to the scene \"" + sceneToLoad + "\"")) return;
+  // The scene's file is read while the curtain closes, not in the frame that loads it.
+  engine::SceneManager::Preload(sceneToLoad);
   RunHalf(
       kSceneHalfSeconds, true,
       [this, sceneToLoad = std::move(sceneToLoad), onLoaded = std::move(onLoaded),

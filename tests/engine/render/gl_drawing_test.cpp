@@ -82,6 +82,29 @@ TEST_F(GLDrawingTest, AScreenshotIsWrittenAsPngAndReadsBackAsDrawn) {
   std::filesystem::remove(file);
 }
 
+TEST_F(GLDrawingTest, APrewarmDrawsUnseenAndMovesNothingOnNorTakesAScreenshot) {
+  MakeSprite({1.0f, 1.0f, 0.0f}, Color(1.0f, 0.0f, 0.0f, 1.0f));
+  auto* ps = GameObject::Create("particles")->AddComponent<ParticleSystem>();
+  ps->set_rateOverTime(100.0f);
+  ps->set_startLifetime(100.0f);
+  DrawFrame();
+  const int particles = ps->particleCount();
+  ASSERT_GT(particles, 0);
+  bool shot = false;
+  render().RequestScreenshot(std::filesystem::path(::testing::TempDir()) / "prewarm_test.png",
+                             [&](const ScreenshotResult&) { shot = true; });
+
+  gl_->set_presents(false);
+  render().Prewarm();
+  gl_->set_presents(true);
+  EXPECT_EQ(ps->particleCount(), particles);
+  EXPECT_FALSE(shot);
+
+  DrawFrame();
+  EXPECT_TRUE(shot) << "the frame after it takes the screenshot asked for";
+  EXPECT_PIXEL_NEAR(PixelAt({1.0f, 1.0f}), Color(1.0f, 0.0f, 0.0f));
+}
+
 TEST_F(GLDrawingTest, ALineScrollsItsTextureWithTheMaterialsOffset) {
   // Half white, half black along the line: moving the offset by half a repeat swaps them.
   auto halves = Texture2D::Create(2, 1);

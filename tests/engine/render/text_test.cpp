@@ -1,10 +1,13 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "RenderTest.h"
+#include "engine/core/Application.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
 #include "engine/render/RichText.h"
 #include "engine/render/TextMesh.h"
 
@@ -119,6 +122,29 @@ TEST_F(TextTest, ACharacterTheFontLacksShowsAsAQuestionMark) {
   // Bytes that are not UTF-8 each show as one mark as well.
   text->set_text("a\xFF\xFE");
   EXPECT_EQ(text->layout().glyphs.size(), 3u);
+}
+
+TEST_F(TextTest, AnAtlasBakedInTheBackgroundIsTheOneBakedOnFirstUse) {
+  const std::filesystem::path file = Application::FindContentFile("fonts/Default.otf");
+  if (file.empty()) GTEST_SKIP() << "the build has not made fonts/Default.otf";
+  std::string error;
+  const auto here = Font::Load(file, error);
+  const auto behind = Font::Load(file, error);
+  ASSERT_TRUE(here && behind) << error;
+  behind->BakeInBackground();
+  auto gone = Font::Load(file, error);
+  gone->BakeInBackground();
+  gone.reset();  // dropped while it may still bake
+
+  for (const char32_t c : {U'A', U'g', U'\u00e9', U'\u20ac'}) {
+    const Glyph* a = here->FindGlyph(c);
+    const Glyph* b = behind->FindGlyph(c);
+    ASSERT_TRUE(a && b) << static_cast<int>(c);
+    EXPECT_EQ(a->advance, b->advance);
+    EXPECT_EQ(a->quad, b->quad);
+    EXPECT_EQ(a->uv, b->uv);
+  }
+  EXPECT_EQ(here->atlas()->pixels32(), behind->atlas()->pixels32());
 }
 
 }  // namespace

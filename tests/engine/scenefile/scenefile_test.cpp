@@ -386,6 +386,22 @@ TEST_F(SceneFileTest, ABrokenSceneFileLeavesNothingBehind) {
   EXPECT_NE(GameObject::Find("Burger One"), nullptr);
 }
 
+TEST_F(SceneFileTest, AScenePreloadedAheadLoadsAsItWouldHaveAndBrokenOnesFailAlike) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "read ahead" : "read again");
+    if (round == 0) {
+      SceneManager::Preload("first");
+      SceneManager::Preload("broken");
+      SceneManager::Preload("no such scene");
+    }
+    SceneManager::LoadScene("first");
+    EXPECT_NE(GameObject::Find("Burger One"), nullptr);
+    auto op = SceneManager::LoadSceneAsync("broken");
+    EXPECT_EQ(op->error(), "content/scenes/broken.yaml:3: unknown key 'colour' of an object");
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "first");
+  }
+}
+
 TEST_F(SceneFileTest, ProjectSettingsComeFromProjectYaml) {
   EXPECT_EQ(ProjectSettings::startScene(), "first");
   EXPECT_EQ(LayerMask::NameToLayer("MetaBallsTouched"), 9);
