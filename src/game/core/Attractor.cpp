@@ -163,14 +163,14 @@ void Attractor::FixedUpdate() {
     grid.ForEachNear(
         pass.food, pass.reach, [&](int slot, engine::Vector2 p) __attribute__((always_inline)) {
           // With both set, every dude is skipped.
-          if (blueOnly && grid.side(slot) != CrowdGrid::Side::Blue) return;
-          if (redOnly && grid.side(slot) != CrowdGrid::Side::Red) return;
+          if (blueOnly && grid.slotSide(slot) != CrowdGrid::Side::Blue) return;
+          if (redOnly && grid.slotSide(slot) != CrowdGrid::Side::Red) return;
           if (!pass.ForceAt(p, force, f)) return;
-          if (const int i = grid.position(slot); i > last) {
+          if (const int i = grid.slotPosition(slot); i > last) {
             last = i;
             lastStrength = f;
           }
-          if (engine::Rigidbody2D* body = grid.body(slot)) {
+          if (engine::Rigidbody2D* body = grid.slotBody(slot)) {
             if (summed)
               grid.AddForce(slot, force);
             else

@@ -134,12 +134,14 @@ void CrowdGrid::Build(const LiquidManager& manager) {
   std::vector<int> wild;
   places.reserve(static_cast<std::size_t>(count));
   placed.reserve(static_cast<std::size_t>(count));
+  places_.assign(static_cast<std::size_t>(count), engine::Vector2{});
   double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
   for (int i = 0; i < count; ++i) {
     const auto p = static_cast<std::size_t>(i);
     if (!dudes_[p]) continue;
     const engine::Vector3 at3 = transforms_[p]->position();
     const engine::Vector2 at(at3.x, at3.y);
+    places_[p] = at;
     if (!Finite(at)) {
       wild.push_back(i);
       continue;
@@ -197,17 +199,34 @@ void CrowdGrid::Build(const LiquidManager& manager) {
   for (std::size_t k = 0; k < placed.size(); ++k)
     fillSlot(static_cast<std::size_t>(fill[cellOf[k]]++), placed[k], places[k]);
   wild_ = static_cast<int>(placed.size());
-  for (std::size_t w = 0; w < wild.size(); ++w) {
-    const int i = wild[w];
-    const engine::Vector3 at = transforms_[static_cast<std::size_t>(i)]->position();
-    fillSlot(placed.size() + w, i, {at.x, at.y});
-  }
+  for (std::size_t w = 0; w < wild.size(); ++w)
+    fillSlot(placed.size() + w, wild[w], places_[static_cast<std::size_t>(wild[w])]);
 
   forces_.resize(slots);
   pushed_.assign(slots, 0);
   touchedUntil_.resize(slots);
   touched_.assign(slots, 0);
   stamp_ = StampOf(manager);
+}
+
+void CrowdGrid::Query(const engine::Vector2& centre, float reach, std::vector<int>& out) const {
+  out.clear();
+  if (!Finite(centre) || !std::isfinite(reach)) {
+    ForEachNear(centre, reach,
+                [&](int slot, engine::Vector2) { out.push_back(slotPosition(slot)); });
+  } else {
+    // The margin of CellsNear: a dude exactly at the edge of the reach is always answered.
+    const double margin =
+        1e-3 * (double{reach} + std::abs(double{centre.x}) + std::abs(double{centre.y}) + 1.0);
+    const double r = double{reach} + margin;
+    ForEachNear(centre, reach, [&](int slot, engine::Vector2 at) {
+      const double dx = double{at.x} - centre.x;
+      const double dy = double{at.y} - centre.y;
+      // Dudes at non-finite places never compare within.
+      if (!Finite(at) || dx * dx + dy * dy <= r * r) out.push_back(slotPosition(slot));
+    });
+  }
+  std::sort(out.begin(), out.end());
 }
 
 CrowdGrid::Cells CrowdGrid::CellsNear(const engine::Vector2& centre, float reach) const {

@@ -64,6 +64,17 @@ class CrowdGrid {
   // Applies the summed forces and writes the touch marks that the passes left.
   static void Flush();
 
+  // Registry positions of the live dudes that may lie within `reach` of `centre`, ascending:
+  // those whose place lies within the reach and a small margin (the exact distance test is the
+  // caller's), for a pass whose result depends on the order it meets the dudes in. Dudes at
+  // non-finite places, and every dude when the centre or the reach is not finite, are always
+  // answered.
+  void Query(const engine::Vector2& centre, float reach, std::vector<int>& out) const;
+  // The dude at registry position `i` (null when it was gone) and its place, as the registry
+  // and the dude's transform give them in this step.
+  engine::GameObject* dude(int i) const { return dudes_[static_cast<std::size_t>(i)]; }
+  engine::Vector2 place(int i) const { return places_[static_cast<std::size_t>(i)]; }
+
   // Calls visit(slot, place) for every live dude that may lie within `reach` of `centre`:
   // those in the cells that the reach, with a small margin, overlaps (the exact distance test is
   // the caller's). Dudes at non-finite places, and every dude when the centre or the reach is not
@@ -73,9 +84,11 @@ class CrowdGrid {
 
   // The dude of a slot that a visit gave: its registry position, its body (null without one)
   // and its side, as the registry, the dude's body and tag give them now.
-  int position(int slot) const { return slotPositions_[static_cast<std::size_t>(slot)]; }
-  engine::Rigidbody2D* body(int slot) const { return slotBodies_[static_cast<std::size_t>(slot)]; }
-  Side side(int slot) const { return slotSides_[static_cast<std::size_t>(slot)]; }
+  int slotPosition(int slot) const { return slotPositions_[static_cast<std::size_t>(slot)]; }
+  engine::Rigidbody2D* slotBody(int slot) const {
+    return slotBodies_[static_cast<std::size_t>(slot)];
+  }
+  Side slotSide(int slot) const { return slotSides_[static_cast<std::size_t>(slot)]; }
 
   // A continuous force on the dude of `slot`, added to its sum.
   void AddForce(int slot, const engine::Vector2& force) {
@@ -144,6 +157,8 @@ class CrowdGrid {
   std::vector<engine::Rigidbody2D*> bodies_;
   std::vector<Side> sides_;
   std::vector<std::uint8_t> numbered_;  // the dude's name is its position
+  // By registry position, read in every build.
+  std::vector<engine::Vector2> places_;
 
   // The cells: those of cell c hold the slots cellStarts_[c] .. cellStarts_[c + 1]. The dudes at
   // non-finite places have the slots after the last cell's, wild_ and on; every slot holds a
