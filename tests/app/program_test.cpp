@@ -256,6 +256,7 @@ TEST_F(ProgramTest, TheClosingLineSaysWhenThereIsNoLogFile) {
       std::string::npos)
       << lastSummary;
   EXPECT_EQ(lastSummary.find("the log is"), std::string::npos) << lastSummary;
+}
 
 TEST_F(ProgramTest, TheFrameTimeLogHasALinePerFrameWithItsSceneAndItsLoads) {
   const std::string content = std::string(BM_TEST_FIXTURES) + "/app_content";

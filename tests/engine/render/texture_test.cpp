@@ -20,13 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TextureFileTest : public test::EngineTest {
+class TextureLoadTest : public test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
     dir = test::FreshTestFolder("bm_texture");
     pixels = {Color32(255, 0, 0, 255), Color32(0, 255, 0, 255), Color32(0, 0, 255, 255),
-              Color32(10, 20, 30, 40),  Color32(0, 0, 0, 0),     Color32(255, 255, 255, 128)};
+              Color32(10, 20, 30, 40), Color32(0, 0, 0, 0),     Color32(255, 255, 255, 128)};
     std::string error;
     ASSERT_TRUE(PngFile::Write(dir / "good.png", 3, 2, pixels, error)) << error;
     // The header and the size are there, the picture is not.
@@ -41,7 +41,7 @@ class TextureFileTest : public test::EngineTest {
   std::vector<Color32> pixels;
 };
 
-TEST_F(TextureFileTest, TheSizeComesAtOnceAndThePixelsWhenAskedForDecodedAheadOrNot) {
+TEST_F(TextureLoadTest, TheSizeComesAtOnceAndThePixelsWhenAskedForDecodedAheadOrNot) {
   for (const bool ahead : {false, true}) {
     SCOPED_TRACE(ahead ? "decoded ahead" : "decoded when asked");
     Texture2D::decodeAhead = ahead;
@@ -69,13 +69,13 @@ TEST_F(TextureFileTest, TheSizeComesAtOnceAndThePixelsWhenAskedForDecodedAheadOr
     EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "drawn as plain white instead"));
 
     EXPECT_EQ(Texture2D::Load(dir / "text.png", error), nullptr);
-    EXPECT_NE(error.find("text.png: not a readable image"), std::string::npos) << error;
+    EXPECT_NE(error.find("text.png: not a PNG image"), std::string::npos) << error;
     EXPECT_EQ(Texture2D::Load(dir / "missing.png", error), nullptr);
     EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
   }
 }
 
-TEST_F(TextureFileTest, NewPixelsReplaceTheFilesWithoutDecodingThem) {
+TEST_F(TextureLoadTest, NewPixelsReplaceTheFilesWithoutDecodingThem) {
   std::string error;
   const auto cut = Texture2D::Load(dir / "cut.png", error);
   ASSERT_NE(cut, nullptr) << error;
