@@ -10,7 +10,7 @@
 // gravity).
 // Both are stepped kSettleSteps times before measuring, which leaves them in the same state: the
 // program checks that bit for bit (bodies, velocities, and the engine's transforms against its
-// bodies), before and after measuring.
+// awake bodies), before and after measuring.
 //
 // The engine's step is a whole frame of 0.02 s of a Runtime: the transform sync, b2World::Step,
 // the write-back to the transforms and the trigger dispatch, with the frame loop around them.
@@ -201,7 +201,7 @@ class EngineWorld {
 };
 
 // Whether the two worlds are in the same state: every body's pose, bit for bit, and the
-// engine's transforms agree with its bodies.
+// engine's transforms agree with its awake bodies.
 bool SameState(const RawWorld& raw, const EngineWorld& engine, int& awake) {
   awake = 0;
   if (raw.bodies().size() != engine.bodies().size()) return false;
@@ -211,8 +211,10 @@ bool SameState(const RawWorld& raw, const EngineWorld& engine, int& awake) {
     if (std::memcmp(&a->GetTransform(), &b->GetTransform(), sizeof(b2Transform)) != 0 ||
         std::memcmp(&a->GetLinearVelocity(), &b->GetLinearVelocity(), sizeof(b2Vec2)) != 0)
       return false;
+    // A body that fell asleep keeps the transform of the step before, as the game's recorded
+    // solutions were played with.
     const Vector3 p = engine.bodies()[i]->transform()->position();
-    if (p.x != b->GetPosition().x || p.y != b->GetPosition().y) return false;
+    if (b->IsAwake() && (p.x != b->GetPosition().x || p.y != b->GetPosition().y)) return false;
     awake += a->IsAwake() ? 1 : 0;
   }
   return true;

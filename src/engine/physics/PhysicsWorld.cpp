@@ -314,11 +314,7 @@ void PhysicsWorld::WriteBack(bool nestedPass) {
   for (Entry& e : entries_) {
     if (!e.rigidbody || e.nested != nestedPass) continue;
     b2Body* b = e.body;
-    if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
-    // A body that went to sleep during this step moved in it: it is written once more.
-    const bool awake = b->IsAwake();
-    if (!awake && !e.awake) continue;
-    e.awake = awake;
+    if (b->GetType() == b2_staticBody || !b->IsAwake() || !b->IsEnabled()) continue;
     const b2Transform& xf = b->GetTransform();
     const float angle = b->GetAngle();
     Transform* t = e.transform;

@@ -12,8 +12,7 @@
 //      whose scale or pose relative to their body changed rebuild their shapes; joints waiting
 //      for their bodies are made;
 //   2. b2World::Step with the fixed duration and the world's iteration counts;
-//   3. awake dynamic and kinematic bodies write their poses back to their transforms, and so
-//      does a body that fell asleep in this step (its last move would be lost otherwise);
+//   3. awake dynamic and kinematic bodies write their poses back to their transforms;
 //   4. trigger contacts that began during the step call OnTriggerEnter2D on the components of
 //      both objects.
 // Bodies are visited in creation order, so that a run with the same input is the same run.
@@ -98,7 +97,6 @@ class PhysicsWorld final : public System,
     b2Vec2 position{0.0f, 0.0f};       // the body's pose when last exchanged
     float angle = 0.0f;
     bool nested = false;  // below another body's object: written back after the others
-    bool awake = true;    // at the last write-back: a body that sleeps since is not visited
     // Copies of facts kept elsewhere, so that the step's loops stay inside this array.
     bool root = false;            // the transform has no parent
     bool childColliders = false;  // the body carries colliders of objects below its own

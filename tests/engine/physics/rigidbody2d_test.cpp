@@ -1,5 +1,4 @@
 #include <cmath>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -315,53 +314,6 @@ TEST_F(Rigidbody2DTest, SleepingBodyMovedThroughItsTransformWakesUp) {
   Step(5);
   EXPECT_TRUE(rb->IsAwake());
   EXPECT_LT(rb->position().y, 20.0f);
-}
-
-TEST_F(Rigidbody2DTest, BodiesThatFallAsleepLeaveTheirTransformsWhereTheyStopped) {
-  // A heap settling on a floor, root bodies and bodies under a moved, turned parent: each
-  // body's last move before it sleeps reaches its transform.
-  Floor();
-  GameObject* crowd = GameObject::Create("Crowd");
-  crowd->transform()->set_position({0.5f, 0.25f, 3.0f});
-  crowd->transform()->set_eulerAngles({0.0f, 0.0f, 10.0f});
-  std::vector<Rigidbody2D*> bodies;
-  for (int i = 0; i < 24; ++i) {
-    Rigidbody2D* rb =
-        Ball({-3.0f + 0.55f * static_cast<float>(i % 12), 0.3f + 0.6f * static_cast<float>(i / 12)},
-             0.25f);
-    if (i % 2) rb->transform()->SetParent(crowd->transform(), true);
-    rb->set_velocity({0.3f * static_cast<float>(i % 3) - 0.3f, 0.0f});
-    // Round bodies roll on for ever without some drag.
-    rb->set_drag(1.0f);
-    rb->set_angularDrag(2.0f);
-    bodies.push_back(rb);
-  }
-  int steps = 0;
-  const auto anyAwake = [&] {
-    for (Rigidbody2D* rb : bodies)
-      if (rb->IsAwake()) return true;
-    return false;
-  };
-  while (anyAwake() && steps < 2000) {
-    Step();
-    ++steps;
-  }
-  ASSERT_FALSE(anyAwake()) << "the heap never settled";
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    const Vector3 shown = bodies[i]->transform()->position();
-    const Vector2 at = bodies[i]->position();
-    if (i % 2) {
-      EXPECT_NEAR(shown.x, at.x, 1e-5f) << i;
-      EXPECT_NEAR(shown.y, at.y, 1e-5f) << i;
-      EXPECT_NEAR(shown.z, 0.0f, 1e-5f) << i << ": the world z stays";
-    } else {
-      EXPECT_EQ(shown.x, at.x) << i;
-      EXPECT_EQ(shown.y, at.y) << i;
-    }
-    EXPECT_NEAR(Mathf::DeltaAngle(bodies[i]->transform()->eulerAngles().z, bodies[i]->rotation()),
-                0.0f, 1e-3f)
-        << i;
-  }
 }
 
 TEST_F(Rigidbody2DTest, SettingsGivenBeforeTheBodyExistsApplyWhenItIsMade) {
