@@ -36,8 +36,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFramesPerSecond = 60;
-// Tries a level gets before the road counts it as lost for good.
-constexpr int kTries = 4;
+// Tries a level gets before the road counts it as lost for good. A level reached on the road
+// starts a frame or more after its load and at another phase of the physics clock than the
+// recording did, which the seeds of the solution test do not vary: solutions win here less often
+// than there.
+constexpr int kTries = 6;
 // Frames a level may take after its solution has ended before the try counts as failed.
 constexpr int kGraceFrames = 20 * kFramesPerSecond;
 
