@@ -8,7 +8,6 @@ password, and requests it refuses. The game's own requests to it are tested from
 import argparse
 import http.client
 import importlib.machinery
-import importlib.util
 import json
 import os
 import re
@@ -18,6 +17,7 @@ import ssl
 import sys
 import tempfile
 import threading
+import types
 import unittest
 import urllib.parse
 
@@ -26,10 +26,10 @@ server_module = None
 
 
 def load_server(path):
-    loader = importlib.machinery.SourceFileLoader("account_server", path)
-    spec = importlib.util.spec_from_loader("account_server", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    # The server is a script without a .py ending, so it is loaded from its file by name.
+    module = types.ModuleType("account_server")
+    module.__file__ = path
+    importlib.machinery.SourceFileLoader("account_server", path).exec_module(module)
     return module
 
 
