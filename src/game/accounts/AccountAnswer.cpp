@@ -1,36 +1,11 @@
 #include "game/accounts/AccountAnswer.h"
 
-#include <algorithm>
 #include <stdexcept>
+
+#include "engine/net/JsonNesting.h"
 
 namespace game {
 namespace {
-
-// Deepest nesting of lists and objects in a JSON text, strings skipped. The parser itself would
-// take any depth, but turning a deep value back into text recurses once per level.
-int Nesting(const std::string& text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 const AccountAnswer::Json& Required(const AccountAnswer::Json& answer, const char* key) {
   const auto found = answer.find(key);
@@ -59,7 +34,7 @@ std::string UserField(const AccountAnswer::Json& answer, const char* key, bool m
 }  // namespace
 
 AccountAnswer::Json AccountAnswer::Parse(const std::string& body) {
-  if (Nesting(body) > kMaxNesting)
+  if (engine::JsonNesting(body) > kMaxNesting)
     throw std::runtime_error("the answer nests deeper than " + std::to_string(kMaxNesting) +
                              " levels");
   Json parsed;

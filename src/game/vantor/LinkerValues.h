@@ -20,8 +20,6 @@ class LinkerValues {
   // refused before it is parsed.
   static constexpr int kMaxNesting = 16;
 
-  // How deep the line's arrays and objects nest, brackets inside texts left out.
-  static int Nesting(std::string_view line);
   // A decimal number with a point ("0.5", "-12", "1e3"): the whole text, finite as a float.
   static std::optional<float> ParseDecimal(std::string_view text);
   // A plain item's share of its input's sum: a number, a text holding one, a truth value; any

@@ -10,6 +10,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/input/Device.h"
+#include "engine/net/JsonNesting.h"
 #include "game/vantor/ControlInputMulti.h"
 #include "game/vantor/LinkerValues.h"
 #include "game/vantor/NewestLine.h"
@@ -251,7 +252,7 @@ void VantorPlugin::UpdateValues(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   const std::string& line = lines.front();
   if (debugShowData) VantorLog::Log("Line to parse is '" + line + "'");
-  if (LinkerValues::Nesting(line) > LinkerValues::kMaxNesting)
+  if (engine::JsonNesting(line) > LinkerValues::kMaxNesting)
     throw std::runtime_error("the line nests deeper than " +
                              std::to_string(LinkerValues::kMaxNesting) + " levels");
   const Json root = Json::parse(line);
